@@ -93,7 +93,10 @@ tqfComboBox::tqfComboBox(int32_t kind, FLDcreateStruct* create) : tqfDroplist(ki
 
 bool tqfComboBox::setup(FLDcreateStruct* create) {
   if (!tqfDroplist::setup(create)) return false;
-  if (editPart) return true;
+  return editPart != nullptr || setupEdit();
+}
+
+bool tqfComboBox::setupEdit() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   FLDcreateStruct c;

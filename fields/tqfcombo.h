@@ -84,6 +84,9 @@ class tqfComboBox : public tqfDroplist {
   uchar silentClose = 0;
 
  private:
+  // Makes the entry part inside the box, left of the button, in the
+  // box's font and colours; hidden in design mode.
+  bool setupEdit();
   tqfComboEdit* editPart = nullptr;
 };
 

@@ -333,9 +333,10 @@ void tqfPopupDropList::setcurline(int32_t line) {
   if (line > 0) mList->scrollToLine(line, above ? 1 : 0, 0);
 }
 
-void tqfPopupDropList::listChanged() {
+void tqfPopupDropList::restoreListLine(int32_t line) {
   if (mList == nullptr) return;
   fill();
+  setcurline(line);
   mList->inval(nullptr);
 }
 
@@ -740,10 +741,7 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     case kMsgListChanged:
       // The open list shows the new lines at the line it had.
       checkList1();
-      if (open) {
-        sPopupDropList->listChanged();
-        sPopupDropList->setcurline(mLineBeforeChange);
-      }
+      if (open) sPopupDropList->restoreListLine(mLineBeforeChange);
       return 1;
     case kMsgToolTip:
       // In a toolbar the tip shows under the tool the mouse is over.

@@ -80,9 +80,9 @@ class tqfPopupDropList {
   int32_t lineheight() const { return mLineHeight; }
   const std::vector<int32_t>& columnwidths() const { return mColumnWidths; }
   void setcurline(int32_t line);
-  // The owner's lines changed while open: the list shows as many again,
-  // its line kept where it still is.
-  void listChanged();
+  // The owner's lines changed while open: the list shows as many again
+  // and the line remembered before the change is made current again.
+  void restoreListLine(int32_t line);
   // The owner's list was fetched again while open: the new list's current
   // line becomes the highlighted one and the bar follows its lines. Not
   // inside a complex grid, whose rows fetch their lists over and over.

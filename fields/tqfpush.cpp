@@ -4,6 +4,7 @@
 #include "fields/tqfpush.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -458,6 +459,43 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
   }
 }
 
+void tqfPush::paintPushbuttonIcon(HDCstruct* dc, int32_t id, int32_t mode, qrect& rect, int32_t jst, int32_t size,
+                                  int32_t gap, bool enabledLook, int32_t w, int32_t h) {
+  qrect icon = rect;
+  const int32_t width = rect.right - rect.left + 1, height = rect.bottom - rect.top + 1;
+  // One side of the icon's rectangle: n pixels from a coordinate.
+  const auto span = [](int32_t& lo, int32_t& hi, int32_t from, int32_t n) {
+    lo = from;
+    hi = from + n - 1;
+  };
+  const int32_t across = (width - w - size - gap) / 2, down = (height - h - size - gap) / 2;
+  if (size == 0) {
+    // No text: centred vertically, placed across by the justification.
+    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
+    span(icon.left, icon.right,
+         jst == kJstRight ? icon.right - w + 1 : jst == kJstCentre ? icon.left + (width - w) / 2 : icon.left, w);
+  } else if (jst == kJstCentre) {
+    // Above the text.
+    span(icon.top, icon.bottom, rect.top + down, h);
+    span(icon.left, icon.right, icon.left + (width - w) / 2, w);
+    rect.top = icon.bottom + 1 + gap;
+    rect.bottom -= down;
+  } else {
+    // Left of a right-justified text, right of any other.
+    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
+    if (jst == kJstRight) {
+      span(icon.left, icon.right, rect.left + across, w);
+      rect.left = icon.right + 1 + gap;
+      rect.right -= across;
+    } else {
+      span(icon.left, icon.right, rect.right - across - w + 1, w);
+      rect.right = icon.left - 1 - gap;
+      rect.left += across;
+    }
+  }
+  GDIdrawManagedIcon(dc, id, icon, mode, !enabledLook, kJstCentre, kJstCentre, getApp(nullptr));
+}
+
 bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth,
                         int32_t textHeight) {
   const int32_t id = iconID();
@@ -480,38 +518,7 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
   const int32_t jst = spec.justification;
   const int32_t size = mLineCount == 0 ? 0 : jst == kJstCentre ? textHeight : textWidth;
   const int32_t gap = mLineCount == 0 ? 0 : jst == kJstCentre ? kGapUnder : kGapBeside;
-  const int32_t width = content.right - content.left + 1, height = content.bottom - content.top + 1;
-  // One side of the icon's rectangle: n pixels from a coordinate.
-  const auto span = [](int32_t& lo, int32_t& hi, int32_t from, int32_t n) {
-    lo = from;
-    hi = from + n - 1;
-  };
-  const int32_t across = (width - w - size - gap) / 2, down = (height - h - size - gap) / 2;
-  if (mLineCount == 0) {
-    // No text: centred vertically, placed across by the justification.
-    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
-    span(icon.left, icon.right,
-         jst == kJstRight ? icon.right - w + 1 : jst == kJstCentre ? icon.left + (width - w) / 2 : icon.left, w);
-  } else if (jst == kJstCentre) {
-    // Above the text.
-    span(icon.top, icon.bottom, content.top + down, h);
-    span(icon.left, icon.right, icon.left + (width - w) / 2, w);
-    content.top = icon.bottom + 1 + gap;
-    content.bottom -= down;
-  } else {
-    // Left of a right-justified text, right of any other.
-    span(icon.top, icon.bottom, icon.top + (height - h) / 2, h);
-    if (jst == kJstRight) {
-      span(icon.left, icon.right, content.left + across, w);
-      content.left = icon.right + 1 + gap;
-      content.right -= across;
-    } else {
-      span(icon.left, icon.right, content.right - across - w + 1, w);
-      content.right = icon.left - 1 - gap;
-      content.left += across;
-    }
-  }
-  GDIdrawManagedIcon(dc, id, icon, mode, greyed, kJstCentre, kJstCentre, getApp(nullptr));
+  paintPushbuttonIcon(dc, id, mode, content, jst, size, gap, !greyed, w, h);
   spec.justification = mLineCount > 1 || jst == kJstCentre ? kJstCentre : kJstLeft;
   return true;
 }
@@ -524,6 +531,31 @@ int32_t tqfPush::textleft(const qrect& r, int32_t jst, int32_t width, bool oneLi
   if (jst == kJstRight) return r.right + 1 - width;
   if (jst == kJstCentre) return (r.left + r.right + 1 - width) / 2 + edge;
   return r.left + edge;
+}
+
+void tqfPush::paintPushbuttonText(HDCstruct* dc, const std::string& text, const qrect& rect,
+                                  const GDItextSpecStruct& spec, int32_t v, int32_t width, bool oneLine,
+                                  bool inactive, bool emboss) {
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  const int32_t h = textleft(rect, spec.justification, width, oneLine);
+  for (int32_t pass = emboss ? 0 : 1; pass < 2; pass++) {
+    const int32_t offset = pass == 0 ? 1 : 0;
+    const uint32_t colour = pass == 0 ? kEmbossLight : inactive ? kInactiveText : spec.colour;
+    GDIsetTextColor(dc, GDIresolveColor(colour));
+    GDIdrawText(dc, h + offset, v + offset, reinterpret_cast<const uchar*>(text.data()), length, kJstLeft);
+  }
+}
+
+void tqfPush::paintPushbuttonMultilineText(HDCstruct* dc, const std::vector<std::string>& lines,
+                                           const std::vector<int32_t>& widths, const qrect& rect,
+                                           const GDItextSpecStruct& spec, int32_t textHeight, int32_t lineHeight,
+                                           bool inactive, bool emboss) {
+  assert(lines.size() == widths.size());
+  int32_t v = (rect.top + rect.bottom - textHeight) / 2;
+  for (size_t i = 0; i < lines.size(); i++) {
+    paintPushbuttonText(dc, lines[i], rect, spec, v, widths[i], false, inactive, emboss);
+    v += lineHeight;
+  }
 }
 
 bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -562,22 +594,13 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   // Clipped to the content, the context's clip kept.
   const qrgn clip(ps->dc->portclip);
   GDIintersectClipRect(ps->dc, &r);
-  // Embossed: a light pass one pixel down and right, then the grey text.
   const bool inactive = inactivelook();
   const bool emboss = embossText && inactive;
-  for (int32_t pass = emboss ? 0 : 1; pass < 2; pass++) {
-    const int32_t offset = pass == 0 ? 1 : 0;
-    const uint32_t colour = pass == 0 ? kEmbossLight : inactive ? kInactiveText : spec.colour;
-    GDIsetTextColor(ps->dc, GDIresolveColor(colour));
-    int32_t v = (r.top + r.bottom - textHeight) / 2 + offset;
-    for (int32_t i = 0; i < count; i++) {
-      const std::string& line = lines[static_cast<size_t>(i)];
-      const auto length = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
-      const int32_t h = textleft(r, spec.justification, widths[static_cast<size_t>(i)], count == 1);
-      GDIdrawText(ps->dc, h + offset, v, reinterpret_cast<const uchar*>(line.data()), length, kJstLeft);
-      v += lineHeight;
-    }
-  }
+  if (count == 1)
+    paintPushbuttonText(ps->dc, lines.front(), r, spec, (r.top + r.bottom - textHeight) / 2, widths.front(), true,
+                        inactive, emboss);
+  else
+    paintPushbuttonMultilineText(ps->dc, lines, widths, r, spec, textHeight, lineHeight, inactive, emboss);
   GDIsetPortClipRegion(ps->dc, clip);
   GDIendText(ps->dc, &spec);
   return true;

@@ -190,8 +190,27 @@ class tqfPush : public tqfld {
   // area; spec takes the text's justification there. False when there is
   // no icon to draw.
   bool paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, int32_t textWidth, int32_t textHeight);
+  // Lays out the w by h icon id in rect, which becomes the text's area:
+  // with no text (size 0) alone, placed by the justification; else above
+  // a centred text, left of a right-justified one or right of any other,
+  // the text size high or wide and gap pixels apart; drawn in mode, greyed
+  // without the enabled look.
+  void paintPushbuttonIcon(HDCstruct* dc, int32_t id, int32_t mode, qrect& rect, int32_t jst, int32_t size,
+                           int32_t gap, bool enabledLook, int32_t w, int32_t h);
   // Where a line of text of a width starts in r by the justification.
   static int32_t textleft(const qrect& r, int32_t jst, int32_t width, bool oneLine);
+  // One line of the text, width wide, at v in rect by the spec's
+  // justification: in the spec's colour (the inactive grey when inactive)
+  // or, embossed, a light pass a pixel down and right under the grey.
+  static void paintPushbuttonText(HDCstruct* dc, const std::string& text, const qrect& rect,
+                                  const GDItextSpecStruct& spec, int32_t v, int32_t width, bool oneLine,
+                                  bool inactive, bool emboss);
+  // Several lines, textHeight high together, centred vertically in rect,
+  // one lineHeight apart, each placed by its own width.
+  static void paintPushbuttonMultilineText(HDCstruct* dc, const std::vector<std::string>& lines,
+                                           const std::vector<int32_t>& widths, const qrect& rect,
+                                           const GDItextSpecStruct& spec, int32_t textHeight, int32_t lineHeight,
+                                           bool inactive, bool emboss);
 
  private:
   std::string mLabel;

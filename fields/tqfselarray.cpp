@@ -247,6 +247,14 @@ bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMe
   return true;
 }
 
+void tqfSelectArray::startDrag(const qpoint& p) {
+  dragCell = findCell(p);
+  changeCell(true, dragCell, true);
+  dropCell = qselectcell{};
+  mFlags |= kDragging;
+  doSetCursor(kCursorDrag);
+}
+
 bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   qrect client;
@@ -256,16 +264,12 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   switch (msg) {
     case kWMlButtonDown:
       if (mFlags & kDragFrom) {
-        dragCell = findCell(*point);
-        changeCell(true, dragCell, true);
-        dropCell = qselectcell{};
-        mFlags |= kDragging;
-        doSetCursor(kCursorDrag);
+        startDrag(*point);
       } else {
         savedCell = currentCell;
         changeCell(true, findCell(*point), true);
       }
-      WNDsetCapture(hwnd, kCaptureMouse);
+      if (setCaptureOnMouseDown()) WNDsetCapture(hwnd, kCaptureMouse);
       return true;
     case kWMmouseMove:
       if (mFlags & kDragFrom) {
@@ -542,31 +546,41 @@ bool tqfPopupPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  const qrect area = inset(client, 1);
-  switch (mKind) {
-    case kind::colour:
-      if (mShownValue == 0) {
-        theme::fill(ps->dc, area, kWhite);
-        cross(ps->dc, area, kBlack);
-      } else {
-        theme::fill(ps->dc, area, static_cast<uint32_t>(currentpalette().getcolor(mShownValue)));
-      }
-      break;
-    case kind::pattern:
-      eraseBackGroundRect(hwnd, ps->dc, client);
-      if (mShownValue == tqfPatternTable::kNoPattern) {
-        theme::fill(ps->dc, area, kBlack);
-        cross(ps->dc, area, kWhite);
-      } else {
-        GDIfillPattern(ps->dc, area, static_cast<uint16_t>(mShownValue), kBlack, kWhite);
-      }
-      break;
-    case kind::line: {
-      eraseBackGroundRect(hwnd, ps->dc, client);
-      const bool text = mShownValue == tqfLineTable::kHairline || mShownValue == tqfLineTable::kNoLine;
-      tqfLineTable::drawlinestyle(ps->dc, text ? area : inset(area, 3), mShownValue, textspec(), true);
-      break;
-    }
-  }
+  using shower = void (tqfPopupPalette::*)(HWNDstruct*, HDCstruct*, const qrect&);
+  static constexpr shower kShowers[] = {&tqfPopupPalette::showCurrentColor, &tqfPopupPalette::showCurrentPattern,
+                                        &tqfPopupPalette::showCurrentLine};
+  static_assert(static_cast<size_t>(kind::colour) == 0 && static_cast<size_t>(kind::pattern) == 1 &&
+                static_cast<size_t>(kind::line) == 2);
+  (this->*kShowers[static_cast<size_t>(mKind)])(hwnd, ps->dc, client);
   return true;
+}
+
+void tqfPopupPalette::showCurrentColor(HWNDstruct*, HDCstruct* dc, const qrect& client) {
+  const qrect area = inset(client, 1);
+  if (mShownValue == 0) {
+    theme::fill(dc, area, kWhite);
+    cross(dc, area, kBlack);
+  } else {
+    theme::fill(dc, area, static_cast<uint32_t>(currentpalette().getcolor(mShownValue)));
+  }
+}
+
+void tqfPopupPalette::showCurrentPattern(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client) {
+  const qrect area = inset(client, 1);
+  qrect erased = client;
+  eraseBackGroundRect(hwnd, dc, erased);
+  if (mShownValue == tqfPatternTable::kNoPattern) {
+    theme::fill(dc, area, kBlack);
+    cross(dc, area, kWhite);
+  } else {
+    GDIfillPattern(dc, area, static_cast<uint16_t>(mShownValue), kBlack, kWhite);
+  }
+}
+
+void tqfPopupPalette::showCurrentLine(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client) {
+  const qrect area = inset(client, 1);
+  qrect erased = client;
+  eraseBackGroundRect(hwnd, dc, erased);
+  const bool text = mShownValue == tqfLineTable::kHairline || mShownValue == tqfLineTable::kNoLine;
+  tqfLineTable::drawlinestyle(dc, text ? area : inset(area, 3), mShownValue, textspec(), true);
 }

@@ -54,6 +54,9 @@ class tqfSelectArray : public tqfld {
   // The notify field hears of the choice.
   virtual bool newCellChoosen(qselectcell cell);
   void changeCell(bool select, qselectcell cell, bool notify);
+  // Whether a button-down takes the mouse capture (an array that must not
+  // hold the mouse answers false).
+  virtual bool setCaptureOnMouseDown() { return true; }
   void setNotifyField(tqfld* field, uchar notify);
   uchar arrayflags() const { return mFlags; }
   void setarrayflags(uchar flags) { mFlags = flags; }
@@ -114,6 +117,9 @@ class tqfSelectArray : public tqfld {
   // The array that takes drops under a point of this array's window, and
   // the cell there; null when there is none.
   tqfSelectArray* droptarget(const qpoint& p, qselectcell& cell) const;
+  // A drag from the cell under p: it becomes the dragged and current
+  // cell, no drop cell yet, the drag cursor shown.
+  void startDrag(const qpoint& p);
   void checkDragDrop(const qpoint& p);
   void finishDrag(const qpoint& p);
 
@@ -292,6 +298,10 @@ class tqfPopupPalette : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  private:
+  // Drawing the shown value of each kind into the client rectangle.
+  void showCurrentColor(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client);
+  void showCurrentPattern(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client);
+  void showCurrentLine(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client);
   kind mKind;
   int16_t mShownValue = 0;
   qselectcell chosenCell{1, 1};

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "core/text/number.h"
 #include "core/util/resources.h"
@@ -143,13 +144,28 @@ void tqfStatusbar::setPaneCount(int16_t count, int32_t width, uint32_t flags) {
   count = std::min(count, kMostPanes);
   if (count < panecount()) mPanes.resize(static_cast<size_t>(count));
   while (panecount() < count) {
-    pane p;
-    p.flags = flags;
-    p.width = width;
-    mPanes.push_back(p);
+    mPanes.push_back(pane{});
+    mPanes.back().flags = flags;
+    mPanes.back().width = width;
+    initPane(panecount());
   }
   if (mHelpPane > panecount()) mHelpPane = 0;
   inval(nullptr);
+}
+
+void tqfStatusbar::initPane(int16_t p) {
+  if (!valid(p)) return;
+  pane& s = mPanes[static_cast<size_t>(p - 1)];
+  pane fresh;
+  fresh.flags = s.flags;
+  fresh.width = s.width;
+  fresh.separator = s.separator;
+  fresh.backColour = s.backColour;
+  s = std::move(fresh);
+}
+
+bool tqfStatusbar::hasBorders() const {
+  return std::any_of(mPanes.begin(), mPanes.end(), [](const pane& p) { return (p.flags & kEdge) != 0; });
 }
 
 void tqfStatusbar::setupFromDescription(const std::string& text) {
@@ -432,6 +448,14 @@ int16_t tqfStatusbar::findPane(const qpoint& p, const qrect& client) const {
   return 0;
 }
 
+qrect tqfStatusbar::getPaneCrect(int16_t n, const qrect& client, uint32_t edgeKind) const {
+  qrect r = getPaneFrame(n, client);
+  if (r.left < 0) return r;
+  if (edgeKind <= kLastBevel) r = qrect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+  r.bottom -= 1;
+  return r;
+}
+
 // ---------------------------------------------------------------- painting
 
 bool tqfStatusbar::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
@@ -440,7 +464,8 @@ void tqfStatusbar::drawPane(int16_t p, uchar defer) {
   if (!haswindow() || !valid(p)) return;
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  qrect r = getPaneFrame(p, client);
+  const uint32_t flags = mPanes[static_cast<size_t>(p - 1)].flags;
+  qrect r = getPaneCrect(p, client, (flags & kEdge) != 0 ? flags & kEdgeKindMask : kNoEdgeKind);
   if (r.left < 0) return;
   WNDinvalidateRect(hwnd(), &r);
   if (!defer) WNDupdateWindow(hwnd());
@@ -549,8 +574,8 @@ void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
   if (r.left < 0) return;
   const pane& s = mPanes[static_cast<size_t>(p - 1)];
   const bool edge = (s.flags & kEdge) != 0;
-  const uint32_t kindOfEdge = edge ? s.flags & kEdgeKindMask : 255;
-  if (edge && kindOfEdge <= 2) {
+  const uint32_t kindOfEdge = edge ? s.flags & kEdgeKindMask : kNoEdgeKind;
+  if (edge && kindOfEdge <= kLastBevel) {
     const uint32_t lowerRight = kindOfEdge == 0 ? kBlack : GDIresolveColor(kindOfEdge == 1 ? kShadow : kLight);
     const uint32_t upperLeft = kindOfEdge == 0 ? kBlack : GDIresolveColor(kindOfEdge == 1 ? kLight : kShadow);
     theme::line(dc, r.left, r.top, r.right, r.top, upperLeft);
@@ -561,7 +586,7 @@ void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
   if (edge) r.left += 1;
   if (!(state(2) & kState2Design)) {
     qrect text = r;
-    if (edge && kindOfEdge <= 2) text = qrect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+    if (edge && kindOfEdge <= kLastBevel) text = qrect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
     text.left += kTextInset + (s.separator == 1 ? kIndent : 0);
     text.right -= kTextInset;
     text.top += !edge ? 2 : kindOfEdge == 0 ? 1 : 0;

@@ -28,6 +28,10 @@ class tqfStatusbar : public tqfld {
   // Pane flags.
   static constexpr uint32_t kEdge = 0x40000000;
   static constexpr uint32_t kEdgeKindMask = 0x0F;
+  // The bevelled edge kinds run 0 to this; a pane without an edge is
+  // passed to the content rectangle as kNoEdgeKind.
+  static constexpr uint32_t kLastBevel = 2;
+  static constexpr uint32_t kNoEdgeKind = 255;
   static constexpr uint32_t kStretchMask = 0x70;
   static constexpr uint32_t kStretch = 0x10;
   static constexpr uint32_t kGroupMask = 0x380;
@@ -42,6 +46,12 @@ class tqfStatusbar : public tqfld {
   int16_t panecount() const { return static_cast<int16_t>(mPanes.size()); }
   // Makes count panes (-1: one more); new ones get the width and flags.
   void setPaneCount(int16_t count, int32_t width, uint32_t flags);
+  // A pane's state back to a new pane's: bar colour, range and value,
+  // no icon, left aligned, no progress bar, no text (its flags, width,
+  // separator and background stay).
+  void initPane(int16_t pane);
+  // Whether any pane has an edge.
+  bool hasBorders() const;
   // Builds the panes from a description "w{A|B},w,...": each a width
   // (10 when not a number) and flag words.
   void setupFromDescription(const std::string& text);
@@ -93,6 +103,9 @@ class tqfStatusbar : public tqfld {
   qrect getPaneFrame(int16_t pane, const qrect& client) const;
   // The pane under a point (0: none).
   int16_t findPane(const qpoint& p, const qrect& client) const;
+  // Pane n's content within its frame: inset by 1 for edge kinds 0 to 2
+  // (a pane without an edge is passed as 255), its bottom 1 further up.
+  qrect getPaneCrect(int16_t pane, const qrect& client, uint32_t edgeKind) const;
 
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;

@@ -23,6 +23,7 @@
 #include "fields/wfldlistview.h"
 #include "windows/wndbarsvc.h"
 #include "windows/wndopen.h"
+#include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 
 namespace {
@@ -90,25 +91,8 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
     create.parent = this;
     create.insertafter = lastchild();
     bar = new tqfStatusbar(&create);
-    // The class's panes and help pane; its texts are worked out where the
-    // instance's methods run.
-    const wrprops::statusbar stored = cls.get() ? wrprops::getstatusbar(*cls.get()) : wrprops::statusbar{1, {}};
-    bar->setPaneCount(static_cast<int16_t>(std::max<size_t>(stored.panes.size(), 1)), wrprops::kNewPaneWidth,
-                      wrprops::kNewPaneFlags);
-    for (size_t k = 0; k < stored.panes.size(); ++k) {
-      const auto pane = static_cast<int16_t>(k + 1);
-      bar->setPaneFlags(pane, stored.panes[k].flags);
-      bar->setPaneWidth(pane, stored.panes[k].width);
-      bar->setSeparator(pane, stored.panes[k].separator);
-    }
-    bar->setHelpMsgPane(static_cast<int16_t>(stored.helpPane));
-    if (stored.ownfont) {
-      GDItextSpecStruct spec = bar->textspec();
-      spec.font = wrprops::statusbarfont(stored).fnt(getfref().app, false);
-      bar->setTextSpec(spec);
-    }
-    // The class's style for the bar goes over the font it stores.
-    if (cls.get() != nullptr) bar->bindstyle(wrprops::getstatusStyleID(*cls.get()), getfref().app, getfref().app);
+    // The pane texts are worked out where the instance's methods run.
+    wrfmt::openstatusbar(cls.get(), bar);
     if (mInst != nullptr) bar->setlocation(mInst->getloc());
     bar->setbounds(0, 0, height, width());
     if (haswindow()) {

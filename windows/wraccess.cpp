@@ -4,14 +4,19 @@
 // name), the class's location, the counts of its records, and the palette
 // flag.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "core/text/strxxx.h"
 #include "fields/tqfeditmask.h"
+#include "fields/tqfstatusbar.h"
+#include "library/attval.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "windows/wrfmt.h"
@@ -210,4 +215,44 @@ bool wrfmt::GetUsePaletteFlag(appfmt& fmt) {
 
 void wrfmt::SetUsePaletteFlag(appfmt& fmt, bool on) {
   if (fmt.getfmtty() != kFmtReport) wrprops::setheadlong(fmt, wrprops::kColUsePalette, on ? 1 : 0);
+}
+
+void wrfmt::openstatusbar(appfmt* cls, tqfStatusbar* bar) {
+  const wrprops::statusbar stored = cls != nullptr ? wrprops::getstatusbar(*cls) : wrprops::statusbar{1, {}};
+  bar->setPaneCount(static_cast<int16_t>(std::max<size_t>(stored.panes.size(), 1)), wrprops::kNewPaneWidth,
+                    wrprops::kNewPaneFlags);
+  for (size_t k = 0; k < stored.panes.size(); ++k) {
+    const auto pane = static_cast<int16_t>(k + 1);
+    bar->setPaneFlags(pane, stored.panes[k].flags);
+    bar->setPaneWidth(pane, stored.panes[k].width);
+    bar->setSeparator(pane, stored.panes[k].separator);
+  }
+  bar->setHelpMsgPane(static_cast<int16_t>(stored.helpPane));
+  if (cls == nullptr) return;
+  tqappfile* const app = cls->getfref().app;
+  if (stored.ownfont) {
+    GDItextSpecStruct spec = bar->textspec();
+    spec.font = wrprops::statusbarfont(stored).fnt(app, false);
+    bar->setTextSpec(spec);
+  }
+  // The class's style for the bar goes over the font it stores.
+  bar->bindstyle(wrprops::getstatusStyleID(*cls), app, app);
+}
+
+namespace {
+constexpr int32_t kLineType = 70, kAdhocLineType = 81, kTextType = 64;
+constexpr int32_t kTextOfOneLine = -1;
+int32_t recordtype(crbtype* record) { return record != nullptr ? record->getlong(convrec::kObjType) : -1; }
+}  // namespace
+
+bool wrfmt::isline(crbtype* record) { return recordtype(record) == kLineType; }
+bool wrfmt::isadhocline(crbtype* record) { return recordtype(record) == kAdhocLineType; }
+bool wrfmt::ismultiline(crbtype* record) {
+  return recordtype(record) == kTextType && record->getlong(convrec::kObjHeight) != kTextOfOneLine;
+}
+
+bool wrfmt::issel(appfmt& fmt, short n) {
+  lsttype* list = fmt.getfldcrb(n, 0);
+  const short line = n > kFirstBackground ? static_cast<short>(n - kFirstBackground) : n;
+  return list != nullptr && list->islinesel(line, 0);
 }

@@ -146,7 +146,6 @@ constexpr short kObjJust = 18;
 constexpr short kObjButtonLines = 40;  // old push buttons: lines of text
 constexpr int32_t kLineObject = 70;
 constexpr int32_t kSection = 80;
-constexpr int32_t kAdhocLine = 81;
 
 serviceslot<wrfmticons>& iconslot() {
   static serviceslot<wrfmticons> slot;
@@ -308,9 +307,9 @@ qrect wrfmt::getv3rect(crbtype* record, bool report, bool anysize, const locptyp
   }
   const int16_t stored = col16(record, kObjHeight);
   int32_t height = stored;
-  if (type == kAdhocLine || type == kSection) {
+  if (isadhocline(record) || type == kSection) {
     height = 2;
-  } else if (stored < 0 && type != kLineObject) {
+  } else if (stored < 0 && !isline(record)) {
     const qfnt font = recordfont(record, report, lib);
     const int32_t fh = GDIfontHeight(&font);
     if (type == 3) {

@@ -33,6 +33,7 @@ struct locptype;
 struct rparmtype;
 class tqappfile;
 class strxxx;
+class tqfStatusbar;
 
 class wrfmt : public appfmt {
  public:
@@ -256,6 +257,21 @@ class wrfmt : public appfmt {
   // classes read false and keep it unchanged.
   static bool GetUsePaletteFlag(appfmt& fmt);
   static void SetUsePaletteFlag(appfmt& fmt, bool on);
+
+  // The kind of a record by its type (column 2): a line (70), a report's
+  // ad-hoc line (81), and a text object of several lines (type 64 whose
+  // height is not -1). None for no record.
+  static bool isline(crbtype* record);
+  static bool isadhocline(crbtype* record);
+  static bool ismultiline(crbtype* record);
+  // Whether record n (a field record, or a background object from
+  // kFirstBackground + 1) is selected in its list.
+  static bool issel(appfmt& fmt, short n);
+
+  // Gives a window instance's new status bar its class's panes (at least
+  // one), help pane, font and field style; without a class (it cannot be
+  // read) the bar gets one standard pane.
+  static void openstatusbar(appfmt* cls, tqfStatusbar* bar);
 };
 
 // The size of an icon for the old-version rectangle of an icon button,

@@ -169,13 +169,6 @@ bool wrdelete::deleet(appfmt& fmt, short n) {
 
 namespace {
 
-// Whether record n's line is selected in its list.
-bool selectedrecord(appfmt& fmt, short n) {
-  lsttype* list = fmt.getfldcrb(n, 0);
-  const short line = n > kFirstBackground ? static_cast<short>(n - kFirstBackground) : n;
-  return list != nullptr && list->islinesel(line, 0);
-}
-
 int deleetwalk(appfmt& fmt, bool selectedOnly) {
   // A window class's walk visits every record whatever is selected, so
   // each record it visits is asked here: deleting the selected records
@@ -186,7 +179,7 @@ int deleetwalk(appfmt& fmt, bool selectedOnly) {
     pass = 0;
     // Each step goes back from the number just deleted.
     for (short n = wrorder::prev(fmt, 0, selectedOnly); n != 0; n = wrorder::prev(fmt, n, selectedOnly))
-      if ((!askeach || selectedrecord(fmt, n)) && wrdelete::deleet(fmt, n)) ++pass;
+      if ((!askeach || wrfmt::issel(fmt, n)) && wrdelete::deleet(fmt, n)) ++pass;
   }
   return total;
 }

@@ -276,7 +276,7 @@ void getwrinfo(crbtype* record, wrinfotype& info, bool withAllowed, bool report,
   info.left = record->getlong(convrec::kObjLeft);
   info.height = record->getlong(convrec::kObjHeight);
   info.width = record->getlong(convrec::kObjWidth);
-  if (info.type == kLine) {
+  if (wrfmt::isline(record)) {
     info.height -= info.top;
     info.width -= info.left;
   }

@@ -377,29 +377,7 @@ constexpr valueatt kValueAtts[] = {
 };
 constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
 constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
-constexpr int32_t kReportSection = 80, kReportLine = 81;
-
-// Whether an attribute kind applies to a record of a type.
-bool hasattrib(attribtype kind, int32_t type, bool window) {
-  if (kind == attkind::kExtra && window) return false;
-  if ((kind == attkind::kEdgeFloat || kind == 15) && !window) return false;
-  if (kind == attkind::kEdgeFloat) return true;
-  const bool lowcolours = kind >= attkind::kForeColour && kind <= attkind::kLine;
-  switch (type) {
-    case 0: return window || !lowcolours;
-    case 1: case 2: case 3: return kind != attkind::kLine;
-    case 4: case kReportSection: case kReportLine: return false;
-    case 7: case 8: case 9: case 11: return kind != attkind::kLine && kind != attkind::kJust;
-    case 10: return kind != attkind::kPattern && kind != attkind::kLine && kind != attkind::kJust;
-    case 25: return kind != attkind::kJust;
-    case 64: case 74: return kind != attkind::kLine && (window || kind > attkind::kPattern);
-    case 70: return kind == attkind::kForeColour || kind == attkind::kLine || kind == attkind::kJust || kind == attkind::kBorderColour;
-    case 5: case 6: case 12: case 13: case 30: return true;
-    default:
-      return (kind >= attkind::kForeColour && kind <= attkind::kLine) || kind == attkind::kJust || kind == attkind::kBorderColour ||
-             kind == attkind::kTextColour;
-  }
-}
+constexpr int32_t kReportSection = 80;
 
 bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
                  valpasstype& vp, fldval& result) {
@@ -420,7 +398,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   const bool back = number > kFirstBackground;
   crbtype* record = held.record();
   const auto type = held.type();
-  if (!hasattrib(att->kind, type, window)) return false;
+  if (!wrrec::hasattrib(type, !window, att->kind)) return false;
   const bool section = !window && type == kReportSection;
   const short lastFloat = back ? tqfld::kLastWindowFloatConstant : tqfld::kLastFloatConstant;
   attval stored;
@@ -519,8 +497,8 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   const bool back = number > kFirstBackground;
   crbtype* record = held.record();
   const auto type = held.type();
-  if (a == kAttFontNumber && !hasattrib(attkind::kFont, type, window)) return false;
-  if (a == kAttAlign && !hasattrib(attkind::kJust, type, window)) return false;
+  if (a == kAttFontNumber && !wrrec::hasattrib(type, !window, attkind::kFont)) return false;
+  if (a == kAttAlign && !wrrec::hasattrib(type, !window, attkind::kJust)) return false;
   // A tab pane's value is the pane's own attribute, a check-box list's in
   // its row; neither is kept in the record column.
   if (a == kAttTabValue && (type == kTabPane || type == kCheckBoxList)) return false;

@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "windows/wrfmt.h"
 #include "windows/wrrecords.h"
 #include "windows/wrtext.h"
 
@@ -31,9 +32,7 @@ short backs(appfmt& fmt) { return report(fmt) ? 0 : fmt.getbfldcnt(); }
 
 // A report line that the walk may visit.
 bool visits(appfmt& fmt, short n, bool selectedOnly) {
-  if (!selectedOnly) return true;
-  lsttype* list = fmt.getfldcrb(n, 0);
-  return list != nullptr && list->islinesel(n, 0);
+  return !selectedOnly || wrfmt::issel(fmt, n);
 }
 
 short reportstep(appfmt& fmt, short number, bool selectedOnly, bool forward) {

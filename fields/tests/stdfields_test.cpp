@@ -1679,6 +1679,46 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_EQ(bar->panecount(), 20);
 }
 
+TEST_F(StandardFields, AStatusBarPaneResetsAndTellsItsContentAndEdges) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50");
+  ASSERT_EQ(bar->panecount(), 2);
+  EXPECT_TRUE(bar->hasBorders());
+  bar->setPaneFlags(1, 0);
+  EXPECT_FALSE(bar->hasBorders()) << "no pane has an edge any more";
+  bar->setPaneFlags(1, tqfStatusbar::kEdge | 1);
+  bar->setSeparator(1, 1);
+  bar->setPBar(1, 1);
+  bar->setPBarVal(1, 40);
+  bar->setIconId(1, 7, 0);
+  bar->setTextAlign(1, 1);
+  bar->setText(1, "ready", 0);
+  bar->initPane(1);
+  EXPECT_FALSE(bar->isProgressBar(1));
+  EXPECT_EQ(bar->getPBarMax(1), 0);
+  EXPECT_EQ(bar->getPBarVal(1), 0);
+  EXPECT_EQ(bar->getIconId(1), 0) << "no icon";
+  EXPECT_EQ(bar->getTextAlign(1), 0);
+  EXPECT_EQ(bar->getText(1), "");
+  EXPECT_EQ(bar->getPaneFlags(1), static_cast<int32_t>(tqfStatusbar::kEdge | 1)) << "the pane's own columns stay";
+  EXPECT_EQ(bar->getPaneWidth(1), 60);
+  EXPECT_EQ(bar->getSeparator(1), 1);
+  // The content: inset by 1 for a bevelled edge, then 1 off the bottom.
+  const qrect client{0, 0, 19, 299};
+  const qrect frame = bar->getPaneFrame(1, client);
+  const qrect inset = bar->getPaneCrect(1, client, 1);
+  EXPECT_EQ(inset.left, frame.left + 1);
+  EXPECT_EQ(inset.top, frame.top + 1);
+  EXPECT_EQ(inset.right, frame.right - 1);
+  EXPECT_EQ(inset.bottom, frame.bottom - 2);
+  const qrect plain = bar->getPaneCrect(2, client, tqfStatusbar::kNoEdgeKind);
+  const qrect second = bar->getPaneFrame(2, client);
+  EXPECT_EQ(plain.left, second.left) << "no edge, no inset";
+  EXPECT_EQ(plain.bottom, second.bottom - 1);
+  EXPECT_EQ(bar->getPaneCrect(3, client, 1).left, -1) << "no such pane";
+}
+
 TEST_F(StandardFields, ADescribedWidthIsHeldAtTheMostAPaneTakes) {
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
   auto* bar = styled(new tqfStatusbar(&c), c);
@@ -2045,6 +2085,32 @@ TEST_F(StandardFields, CellsAreDraggedBetweenSelectionArrays) {
   closed->WndProc(tqfSelectArray::kMsgSelectCell, 2, 2);
   EXPECT_EQ(closed->currentcell(), (qselectcell{2, 2}));
   EXPECT_EQ(notified->chosen, (std::vector<qselectcell>{{2, 2}}));
+}
+
+// An array that must not hold the mouse: a press still makes the cell
+// under it current, but takes no capture.
+class uncapturedtable : public tqfColorTable {
+ public:
+  using tqfColorTable::tqfColorTable;
+  bool setCaptureOnMouseDown() override { return false; }
+};
+
+TEST_F(StandardFields, ASelectionArrayTakesTheMouseOnlyWhenItAsksTo) {
+  auto table = [&](tqfColorTable* t, FLDcreateStruct& c) {
+    EXPECT_TRUE(t->setup(&c));
+    t->setArrayBounds(4, 4, 10, 10);
+    return t;
+  };
+  FLDcreateStruct a = at(2, qrect{10, 10, 60, 60});
+  tqfColorTable* held = table(new tqfColorTable(&a), a);
+  FLDcreateStruct b = at(3, qrect{10, 100, 60, 150});
+  tqfColorTable* free = table(new uncapturedtable(&b), b);
+  down(10 + 25, 10 + 5);
+  EXPECT_TRUE(WNDhasCapture(held->hwnd(), kCaptureMouse));
+  up(10 + 25, 10 + 5);
+  down(100 + 25, 10 + 5);
+  EXPECT_EQ(free->currentcell(), (qselectcell{3, 1}));
+  EXPECT_FALSE(WNDhasCapture(free->hwnd(), kCaptureMouse));
 }
 
 TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {

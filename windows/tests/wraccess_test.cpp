@@ -318,4 +318,32 @@ TEST_F(RecordAccessors, ReadingTheParametersTakesNineOfALongerSortList) {
   EXPECT_EQ(parms.sorts[0].ignorecase, 0) << "entry 0 is not used";
 }
 
+TEST_F(RecordAccessors, ARecordsKindAndSelectionAreToldByItsPredicates) {
+  classholder cls(fmtref{host.get(), win});
+  crbtype* record = wrfmt::listcrb(*cls.get(), 1, 1, 0);
+  ASSERT_NE(record, nullptr);
+  struct kindcase {
+    int32_t type, height;
+    bool line, adhoc, multiline;
+  };
+  const kindcase cases[] = {
+      {70, 20, true, false, false}, {81, 2, false, true, false}, {64, 40, false, false, true},
+      {64, -1, false, false, false}, {0, 20, false, false, false},
+  };
+  for (const kindcase& k : cases) {
+    record->setlong(convrec::kObjType, k.type);
+    record->setlong(convrec::kObjHeight, k.height);
+    EXPECT_EQ(wrfmt::isline(record), k.line) << k.type;
+    EXPECT_EQ(wrfmt::isadhocline(record), k.adhoc) << k.type;
+    EXPECT_EQ(wrfmt::ismultiline(record), k.multiline) << k.type << " " << k.height;
+  }
+  EXPECT_FALSE(wrfmt::isline(nullptr));
+  lsttype* list = cls->getfldcrb(2, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(wrfmt::issel(*cls.get(), 2));
+  list->selline(2, 1, 0);
+  EXPECT_TRUE(wrfmt::issel(*cls.get(), 2));
+  EXPECT_FALSE(wrfmt::issel(*cls.get(), 1)) << "only the line selected";
+}
+
 }  // namespace
