@@ -1141,7 +1141,12 @@ void BM_PairedUpdate(benchmark::State& state) {
 //            counters ours_syncs and peer_syncs give each side's syncs per
 //            batch, ours_written_kb and peer_written_kb the kilobytes each
 //            side wrote per batch (file and journal), counted from write
-//            system calls only (see writtenbytes).
+//            system calls only (see writtenbytes). Ours counts as well
+//            the unchanged bytes between two blocks of one page of the
+//            system's file cache that a batch write takes from the file's
+//            mapping to join them in one call (see qfile::gapbytes): they
+//            add no page to what goes to the disk, and in the delete of a
+//            tenth they are most of ours.
 
 // The files of n records for a pairing; false (the benchmark skipped) when
 // they cannot be made.

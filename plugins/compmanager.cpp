@@ -351,13 +351,16 @@ void EXTCompManager::loadAll() {
         continue;
       }
       if (!(item->flags() & kCompBundleOfLibs)) continue;
-      // The libraries of a bundle, until it holds no further one.
+      // The libraries of a bundle, until it holds no further one. A library
+      // refused goes by, unless its refusal leaves the bundle's handle where
+      // it was: asking again would give the same library without end.
       for (;;) {
         int16_t e = 0;
+        const intptr_t handle = item->libhandle();
         auto* lib = new EXTCompItem(file, nullptr, e, static_cast<uchar>(pass), item);
         if (e != 0) {
           delete lib;
-          if (e == -1) break;
+          if (e == -1 || item->libhandle() == handle) break;
           continue;
         }
       }

@@ -152,6 +152,28 @@ TEST_F(Cache, AnUnchangedLibraryIsDescribedWithoutLoading) {
   EXPECT_EQ(cachelines(), 1);
 }
 
+// A bundle of libraries is described afresh at every start (the cache
+// keeps no line for it), so its handler icon is asked for each time; a
+// library of it that answers the bundle's own name and handle again is
+// refused once, not asked for without end.
+TEST_F(Cache, ABundleKeepsItsHandlerIconAtTheNextStart) {
+  enginetest::progfolder prog("compbundleicon");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  makebundle(prog.dir, 0, "i.comp", "iconbundle");
+  constexpr intptr_t kAnswered = 0x7e57;
+  for (int start = 0; start < 2; ++start) {
+    if (start) restart(); else gEXTCompManager->loadAll();
+    ASSERT_EQ(names(), (std::vector<std::string>{"alpha", "iconbundle"})) << "start " << start;
+    EXTCompItem* bundle = gEXTCompManager->find("iconbundle", 1, 0, 0);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(bundle->getHandlerIcon()), kAnswered) << "start " << start;
+    EXPECT_EQ(cachelines(), 1) << "only the plain library is kept";
+    EXPECT_TRUE(traced({"iconbundle"})) << "the repeated library is refused";
+    traceClear();
+  }
+}
+
 // The libraries are looked up in the order the cache was written, each
 // search starting after the line last found; lines in another order (the
 // first two swapped) are still each found, the search going round to the

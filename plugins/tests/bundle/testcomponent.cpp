@@ -90,6 +90,16 @@
 #define TC_COUNT 0
 #define TC_FLAGS (1 | kExtLibCountsEmpty)
 #define TC_CANRUN 0
+#elif TC_VARIANT == 11
+// A bundle of libraries with a handler icon whose every library answers
+// the bundle's own name and handle again.
+#define TC_NAME "iconbundle"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 1
+#define TC_FLAGS (1 | kExtLibBundleOfLibs)
+#define TC_CANRUN 0
+#define TC_HANDLER_ICON 0x7e57
 #endif
 
 namespace {
@@ -484,6 +494,9 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
     case kCompConstPrefix:
       if (*TC_PREFIX) givetext(info, TC_PREFIX);
       return 0;
+#ifdef TC_HANDLER_ICON
+    case kCompHandlerIcon: return TC_HANDLER_ICON;
+#endif
     case kCompUnload:
       initialised = nullptr;
       return WNDdefWindowProc(window, message, wParam, lParam, info);
