@@ -15,6 +15,7 @@
 #include "core/util/resources.h"
 #include "fields/tqfeditmul.h"
 #include "fields/tqfpush.h"
+#include "fields/tqfsmall.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
 #include "platform/dlgdraw.h"
@@ -71,6 +72,10 @@ constexpr uint32_t kBarColour = 0x3C78D8, kBarTrack = 0xC8C8C8;
 constexpr int32_t kBarInset = 2;
 // The style word bit of a resource whose window becomes a sheet.
 constexpr uint32_t kResStyleModal = 0x400000, kResStyleSheet = 0x8;
+// The line break "//" becomes in a message.
+constexpr uchar kLineBreak = 13;
+// The window field reaches this far beyond the content on every side.
+constexpr int32_t kFieldBeyond = 1;
 
 tqfWorkmess* sOpen = nullptr;
 
@@ -95,7 +100,43 @@ class workprogressarea final : public tqfld {
   int32_t position = 0, maximum = 0;
 };
 
+// The message over as many lines as its area holds: a line break where
+// the text has one, else where the next word no longer fits.
+class workmessagearea final : public tqfStatic {
+ public:
+  explicit workmessagearea(FLDcreateStruct* c) : tqfStatic(c) {}
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override {
+    if (ps == nullptr || ps->dc == nullptr) return true;
+    qrect client;
+    WNDgetClientRect(hwnd, &client);
+    theme::fill(ps->dc, client, GDIresolveColor(tqfWorkmess::kAreaColour));
+    str255 text;
+    getData(text);
+    if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+    const int32_t step = dlgdraw::lineheight();
+    int32_t top = client.top;
+    for (const std::string& line : workmessagelines(std::string(text.view()), client.right - client.left + 1)) {
+      if (top + step - 1 > client.bottom) break;
+      dlgdraw::text(ps->dc, client.left, top, line);
+      top += step;
+    }
+    return true;
+  }
+};
+
 }  // namespace
+
+std::vector<std::string> workmessagelines(const std::string& text, int32_t width) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = text.find(static_cast<char>(kLineBreak), at);
+    const std::string paragraph = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    for (std::string& line : dlgdraw::wraplines(paragraph, width)) lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
 
 WNDresourceControl tqfWorkmess::windowresource(int32_t n) {
   assert(n == kResPlain || n == kResTitle || n == kResSheet || n == kResTitleSheet);
@@ -123,12 +164,11 @@ tqfWorkmess::tqfWorkmess(const options& o) : tqwfld(kKind) {
   const int32_t end = mLarge ? kPictureEndLarge : kPictureEnd;
   mPicture = qrect{kPictureEdge, kPictureEdge, end, end};
   mProgressMax = o.progressMax;
-  // The top window takes the working message as its sheet when it takes
-  // sheets.
-  tqwnd* top = tqwnd::topWindow();
-  tqwnd* parent = tqwnd::isValid(top) && (top->linkFlags & tqwnd::kLinkWantsSheets) ? top : nullptr;
+  // Opened over a window that took sheets, the working message is a sheet
+  // of the top window that takes them now (none: a window of its own).
+  tqwnd* parent = o.sheet ? sheettaker() : nullptr;
   const bool titled = !o.title.empty();
-  mResource = titled ? (parent ? kResTitleSheet : kResTitle) : (parent ? kResSheet : kResPlain);
+  mResource = titled ? (o.sheet ? kResTitleSheet : kResTitle) : (o.sheet ? kResSheet : kResPlain);
   place(o, parent != nullptr);
   sOpen = this;
   if (parent != nullptr && tqwnd::isValid(mWnd)) mWnd->setSheetDrawerParent(parent);
@@ -159,6 +199,8 @@ void tqfWorkmess::place(const options& o, bool sheet) {
   else w->centreWindow();
   setWind(w);
   if (!setupInWindow()) return;
+  WNDsetWindowPos(frameHwnd(), nullptr, -kFieldBeyond, -kFieldBeyond, width + 2 * kFieldBeyond,
+                  height + 2 * kFieldBeyond, kSWPnoZOrder);
   setBackgroundFill(0, dlgdraw::kBackground, dlgdraw::kBackground);
   resource.loadFields(this, hwnd());
   // The message right of the picture's column.
@@ -167,12 +209,7 @@ void tqfWorkmess::place(const options& o, bool sheet) {
   message.bottom = kMessageTop + kMessageHeight - 1;
   message.left += mLarge ? kMessageShiftLarge : kMessageShift;
   message.right += kMessageWiden;
-  if (tqfld* m = child(kFieldMessage)) {
-    m->setBackgroundFill(0, kAreaColour, kAreaColour);
-    WNDsetWindowPos(m->frameHwnd(), nullptr, message.left, message.top, message.right - message.left + 1,
-                    message.bottom - message.top + 1, kSWPnoZOrder);
-    m->setData(str255(o.message.c_str(), kCsetNative), 0);
-  }
+  makemessage(message, o.message);
   if (o.cancel) makecancel(message, o.count);
   if (o.count) makecount(message, o.cancel);
   qrect area = kResProgress;
@@ -218,6 +255,21 @@ void tqfWorkmess::makecount(const qrect& message, bool cancel) {
   count->setup(&c);
 }
 
+void tqfWorkmess::makemessage(const qrect& message, const std::string& text) {
+  // The resource's static text takes the field that lays the message out.
+  tqfld* stub = child(kFieldMessage);
+  FLDcreateStruct c = stub != nullptr ? FLDcreateStruct(this, stub) : FLDcreateStruct();
+  c.parent = this;
+  c.fieldnumber = kFieldMessage;
+  c.rect = message;
+  c.style = kWSvisible;
+  auto* area = new workmessagearea(&c);
+  area->setup(&c);
+  area->setBackgroundFill(0, kAreaColour, kAreaColour);
+  delete stub;
+  setmessage(text);
+}
+
 void tqfWorkmess::makeprogress(const qrect& area) {
   // The resource's area takes the field that draws the bar.
   tqfld* stub = child(kFieldProgress);
@@ -256,11 +308,18 @@ void tqfWorkmess::windowDeleted() {
 void tqfWorkmess::setmessage(const std::string& text) {
   tqfld* m = child(kFieldMessage);
   if (m == nullptr) return;
+  str255 shown(text.c_str(), kCsetNative);
+  shown.replaceDoubleSlashWithNewLine();
   str255 now;
   m->getData(now);
-  if (now.view() == text) return;
-  m->setData(str255(text.c_str(), kCsetNative), 0);
+  if (now.view() == shown.view()) return;
+  m->setData(shown, 0);
   m->inval(nullptr);
+}
+
+tqwnd* tqfWorkmess::sheettaker() {
+  tqwnd* top = tqwnd::topWindow();
+  return tqwnd::isValid(top) && (top->linkFlags & tqwnd::kLinkWantsSheets) ? top : nullptr;
 }
 
 void tqfWorkmess::setcount(const std::string& shown) {
@@ -333,7 +392,7 @@ void hilitecancel() {
 // Shows the message (in the program's character set, as the dialogs draw
 // it) in a window of its own, centred, in front; the title is UTF-8.
 void openwindow(bool cancel, bool count, const std::string& text, const std::string& title, bool outOfSight,
-                int32_t progressMax, int32_t icon) {
+                int32_t progressMax, int32_t icon, bool sheet) {
   closewindow();
   if (!onMainThread() || !OSvideo()) return;
   WND_init();
@@ -345,6 +404,7 @@ void openwindow(bool cancel, bool count, const std::string& text, const std::str
   o.title = title;
   o.progressMax = progressMax;
   o.icon = icon;
+  o.sheet = sheet;
   auto* w = new tqfWorkmess(o);
   tqwnd* window = w->getwnd();
   if (!tqwnd::isValid(window)) return;
@@ -396,6 +456,7 @@ struct workstate {
   bool waiting = false;     // the window waits for the delay to pass
   bool outOfSight = false;  // the message asked for the window out of sight
   std::string windowTitle;  // UTF-8, for the window when it opens late
+  bool sheet = false;       // the top window took sheets when it opened
 };
 
 constexpr int32_t kResKinds = 2900;
@@ -568,7 +629,7 @@ constexpr char kOutOfSightMark[] = "\x01\x02";
 
 // Opens the window once the delay has passed (the state is unlocked).
 void showifdue() {
-  bool cancel = false, count = false, outOfSight = false;
+  bool cancel = false, count = false, outOfSight = false, sheet = false;
   std::string text, title;
   int32_t most = 0, icon = 0;
   {
@@ -579,12 +640,13 @@ void showifdue() {
     cancel = sWork.breakAllowed;
     count = sWork.hasCount;
     outOfSight = sWork.outOfSight;
+    sheet = sWork.sheet;
     text = sWork.text;
     title = sWork.windowTitle;
     most = sWork.animation.progressMax;
     icon = sWork.animation.frameicon(sWork.frame);
   }
-  openwindow(cancel, count, text, title, outOfSight, most, icon);
+  openwindow(cancel, count, text, title, outOfSight, most, icon, sheet);
   repaintwindow(text, count ? workcounttext(0) : std::string(), 0, most);
   showframe(icon);
 }
@@ -597,6 +659,7 @@ void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text, con
   std::string message = textof(text);
   const bool outOfSight = message.size() > 2 && message.compare(0, 2, kOutOfSightMark) == 0;
   if (outOfSight) message.erase(0, 2);
+  const bool sheet = onMainThread() && tqfWorkmess::sheettaker() != nullptr;
   {
     std::lock_guard<std::mutex> g(sWorkLock);
     sWork = workstate{};
@@ -611,6 +674,7 @@ void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text, con
     sWork.lastFrame = sWork.created;
     sWork.waiting = true;
     sWork.outOfSight = outOfSight;
+    sWork.sheet = sheet;
     sWork.windowTitle = utf8of(title == nullptr ? nullptr : &shownTitle);
   }
   // A new working message forgets a break seen before it (the break test's

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/iface/workreorg.h"
 #include "fields/tqwfld.h"
@@ -98,6 +99,10 @@ struct workdisplay {
   bool visible = false;  // false while the delay has not passed
 };
 workdisplay workdisplayed();
+// The lines a message (in the platform set, its line breaks 13) takes in
+// a field that wide: each line break starts a line, and words go on to
+// the next line where they no longer fit.
+std::vector<std::string> workmessagelines(const std::string& text, int32_t width);
 
 // The working message's window field. Its window comes from resource 10
 // (a title, over a window that takes sheets), 8 (a title), 9 (a sheet) or
@@ -118,6 +123,9 @@ class tqfWorkmess final : public tqwfld {
     std::string title;    // UTF-8; empty: no title bar
     int32_t progressMax = 0;
     int32_t icon = 0;     // the first frame (0: none)
+    // The top window took sheets when the message was opened: the window
+    // is a sheet of the one that takes them when it shows, if any.
+    bool sheet = false;
   };
   // The window resource n (6, 8, 9 or 10) as the program makes it.
   static WNDresourceControl windowresource(int32_t n);
@@ -125,6 +133,8 @@ class tqfWorkmess final : public tqwfld {
   ~tqfWorkmess() override;
   // The open working message's window field, or null.
   static tqfWorkmess* open();
+  // The top window when it takes sheets, else null.
+  static tqwnd* sheettaker();
 
   void setmessage(const std::string& text);
   void setcount(const std::string& shown);
@@ -156,6 +166,7 @@ class tqfWorkmess final : public tqwfld {
   void makecancel(const qrect& message, bool count);
   void makecount(const qrect& message, bool cancel);
   void makeprogress(const qrect& area);
+  void makemessage(const qrect& message, const std::string& text);
 
   int32_t mResource = kResPlain;
   int32_t mIcon = 0;

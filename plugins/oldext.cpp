@@ -28,6 +28,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "data/dmcparms.h"
+#include "core/text/machine.h"
+#include "library/instlib.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/funcnames.h"
@@ -99,7 +101,7 @@ std::string upper(std::string s) {
 }
 
 // The table of an external's commands and functions, beside its module.
-void readcommands(ExtListItem& item) {
+void GrabResources(ExtListItem& item) {
   std::ifstream in(std::filesystem::path(item.path) / kCommandTable);
   std::string line;
   while (std::getline(in, line)) {
@@ -137,7 +139,7 @@ void scan() {
     auto item = std::make_unique<ExtListItem>();
     item->name = upper(p.stem().string());
     item->path = p.string();
-    readcommands(*item);
+    GrabResources(*item);
     s.ExtResList.push_back(std::move(item));
   }
 }
@@ -461,9 +463,11 @@ void closeExtcode(const locptype& loc, bool all) {
   for (auto& it : oldext::items()) {
     it->extevcanc = false;
     if (!it->loaded) continue;
+    // Design externals go only when the program quits.
+    if (it->kind == kExtKindDesign) continue;
     if (!all) {
       std::erase(it->users, loc.app);
-      if (it->kind == kExtKindDesign || !it->users.empty()) {
+      if (!it->users.empty()) {
         handlers = handlers || it->kind == kExtKindEvents;
         continue;
       }
@@ -473,8 +477,27 @@ void closeExtcode(const locptype& loc, bool all) {
     callitem(*it, kOldUnload, record);
     releasecode(*it);
   }
+  if (all) oldext::unload_extensions(loc);
   S().evhandler = handlers;
 }
+
+namespace oldext {
+
+int32_t unload_extensions(const locptype& loc) {
+  int32_t answer = 1;
+  for (auto& it : items()) {
+    if (!it->loaded || it->kind != kExtKindDesign) continue;
+    ExtParmListRec record;
+    record.loc = loc;
+    const int32_t r = callitem(*it, kOldUnload, record);
+    releasecode(*it);
+    if (r >= kUnloadStops) return r;
+    if (r == 0) answer = 0;
+  }
+  return answer;
+}
+
+}  // namespace oldext
 
 namespace oldext {
 
@@ -673,6 +696,24 @@ bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfn
     return false;
   }
   return true;
+}
+
+void getFullQualifiedName(fldfnxn ref, str255& out) {
+  out.clear();
+  str255 full;
+  if (!dmcGetname(ref, 1, full) || full.empty()) return;
+  locptype loc;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  tqchan* chan = nullptr;
+  if (ref.getsimplefnxn(loc, fn, xn, chan) && fldfnxn::isfilefield(fn)) {
+    const std::string lib = libraryname(loc.app);
+    if (!lib.empty()) {
+      out.set(lib.c_str(), full.cset());
+      out.concat(sepch, full.cset());
+    }
+  }
+  out.concat(full);
 }
 
 void delmap(int16_t number) {

@@ -124,6 +124,11 @@ int32_t CallEventHandlers(const uint8_t* event, const locptype& loc);
 // Message 2 to every loaded external of the kinds chosen, and their code
 // released.
 void unloadall(bool plain, bool events);
+// Message 2 to every loaded design external, and its code released: 1, 0
+// when one answered 0, or the first answer of kUnloadStops or more, which
+// stops the round.
+inline constexpr int32_t kUnloadStops = 100;
+int32_t unload_extensions(const locptype& loc);
 // Whether an event-handler external has been loaded (set by opcode 52).
 bool eventhandlers();
 
@@ -170,6 +175,11 @@ int32_t execsqc(sqctype& line);
 // number 0, a name looked up in the location): false and an empty out when
 // it does not resolve whole.
 bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out);
+// The name of a field with its library in front: for a field of a file
+// class, the name of its library, the notation separator and the field's
+// full name; for any other, or a library without a name, the full name
+// alone (empty when the field cannot be named).
+void getFullQualifiedName(fldfnxn ref, str255& out);
 // Releases a map reference (other numbers are ignored).
 void delmap(int16_t number);
 // Live entries of the map.

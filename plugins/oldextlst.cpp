@@ -215,7 +215,12 @@ int16_t GetListDefInfo(int16_t list, void* record, table) {
   int32_t total = 0, passed = 0, refs = 0;
   for (short c = 1; c <= q.colcnt(); ++c) {
     str255 n;
-    q.getcol(c, req->fullNames ? 1 : 0, n);
+    if (req->fullNames) {
+      fldfnxn ref;
+      q.getcol(c, ref);
+      oldext::getFullQualifiedName(ref, n);
+    }
+    if (n.empty()) q.getcol(c, req->fullNames ? 1 : 0, n);
     const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
     total += static_cast<int32_t>(name.size());
     if (c == 1) {

@@ -27,6 +27,8 @@ enum : short {
   kSrchLineAnd = 4,
   kSrchLineOr = 5,
   kSrchLineFirstComparison = 10,
+  // The first of the two comparisons that take no value text (16 and 17).
+  kSrchLineNoText = 16,
   kSrchLineLastComparison = 23,
 };
 
@@ -44,6 +46,13 @@ struct qinfotype {
   // and connector lines): an entry of the comparison texts; empty for
   // other lines, "???" when the texts have no such entry.
   void qtptext(strxxx& text) const;
+  // Whether the line asks for a field name (every comparison), and for a
+  // value text (a calculation line, and every comparison but the two that
+  // test a field alone, 16 and 17).
+  bool needsname() const { return type >= kSrchLineFirstComparison && type <= kSrchLineLastComparison; }
+  bool needstext() const {
+    return type == kSrchLineCalc || (needsname() && type != kSrchLineNoText && type != kSrchLineNoText + 1);
+  }
 };
 
 // The data manager's comparison code of a logical comparison type (10 to

@@ -15,14 +15,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/bmpmanager.h"
 #include "app/copyright.h"
 #include "app/deskevents.h"
 #include "app/workwind.h"
 #include "fields/fldhelps.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
 #include "menus/toolbars.h"
 #include "core/text/strxxx.h"
 #include "engine/tqcfld.h"
 #include "menus/tests/sdlevents.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -56,16 +60,23 @@ void pushClick(tqwnd* w, int32_t x, int32_t y) {
 
 class WorkMessage : public ::testing::Test {
  protected:
+  // The window draws its frames with the program's picture manager over
+  // the program's own icon file, as the program starts it.
   void SetUp() override {
     WND_init();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     cancdone = 0;
+    started = gBMPmanager;
+    gBMPmanager = new BMPmanager(gOpenIconFile, gNewLibraryIconStore);
   }
   void TearDown() override {
     workshut();
     setbusy(0);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    delete gBMPmanager;
+    gBMPmanager = started;
   }
+  BMPmanager* started = nullptr;
   // A break test far enough from the last one that it looks at the queue.
   static bool test(uchar allowed) {
     SDL_Delay(kPastThrottleMs);
@@ -273,7 +284,7 @@ TEST_F(WorkMessage, ItsWindowIsMadeFromItsResourceWithItsFieldsLaidOut) {
 // beside it, Cancel over the count in the column at the right and the
 // progress bar under them, half full.
 TEST_F(WorkMessage, ItsWindowIsDrawnAsItsGoldenPicture) {
-  const str255 text("Checking the data file", kCsetNative);
+  const str255 text("Checking the data file//Customers, slot 3 of 10", kCsetNative);
   const str255 title("Checking/1763,1765;10;10", kCsetNative);
   workopen(1, 0, &text, &title, 1);
   for (int i = 0; i < 5; ++i) workcount(7, 1, 1);
@@ -292,6 +303,105 @@ uint32_t pixel(OSwindow& os, int32_t x, int32_t y) {
   cairo_surface_flush(s);
   const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+// Each frame of the program's animations (the counting and the spinning
+// pair) is a picture of the program's icon file, drawn in the picture's
+// place as the animation steps to it.
+TEST_F(WorkMessage, EachFrameOfTheProgramsAnimationsIsDrawn) {
+  const str255 text("Sorting", kCsetNative);
+  const str255 frames("Frames/1763,1766;1;0;0", kCsetNative);
+  workopen(0, 0, &text, &frames);
+  tqfWorkmess* w = tqfWorkmess::open();
+  ASSERT_NE(w, nullptr);
+  OSwindow& os = *w->getwnd()->window();
+  for (int32_t icon = 1763; icon <= 1766; ++icon) {
+    if (icon > 1763) {
+      SDL_Delay(40);
+      workinv();
+    }
+    ASSERT_EQ(workdisplayed().icon, icon);
+    wndevents::updateWindows();
+    // The field stands one pixel up and left of the content.
+    const qrect& r = w->picturerect();
+    const int32_t x = (r.left + r.right) / 2 - 1, y = (r.top + r.bottom) / 2 - 1;
+    EXPECT_NE(pixel(os, x, y), dlgdraw::kBackground) << "frame " << icon << " is not drawn";
+  }
+}
+
+// The window field covers the window's content and one pixel beyond each
+// side.
+TEST_F(WorkMessage, ItsFieldReachesOnePixelBeyondTheContent) {
+  const str255 text("Copying", kCsetNative);
+  workopen(1, 0, &text, nullptr, 1);
+  tqfWorkmess* w = tqfWorkmess::open();
+  ASSERT_NE(w, nullptr);
+  const OSwindow& os = *w->getwnd()->window();
+  // In the content's coordinates, right and bottom exclusive.
+  const GDIplatformRect r = w->frameHwnd()->wrect;
+  EXPECT_EQ(std::vector<int32_t>({r.top, r.left, r.bottom, r.right}),
+            std::vector<int32_t>({-1, -1, os.height() + 1, os.width() + 1}));
+}
+
+// The message takes a line for each "//" and goes on to the next line
+// where a word no longer fits its field.
+TEST_F(WorkMessage, ItsMessageTakesTheLinesItsFieldLaysOut) {
+  const int32_t wide = dlgdraw::textwidth("Checking the data file");
+  const struct {
+    const char* text;
+    int32_t width;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"Checking the data file\rCustomers", wide, {"Checking the data file", "Customers"}},
+      {"Checking the data file", dlgdraw::textwidth("Checking the"), {"Checking the", "data file"}},
+      {"One\r\rThree", wide, {"One", "", "Three"}},
+      {"", wide, {""}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(workmessagelines(r.text, r.width), r.lines) << r.text;
+  const str255 text("Checking//Customers", kCsetNative);
+  workopen(0, 0, &text);
+  tqfWorkmess* w = tqfWorkmess::open();
+  ASSERT_NE(w, nullptr);
+  str255 shown;
+  w->findChild(tqfWorkmess::kFieldMessage, 0, tqfld::kAnyLevel)->getData(shown);
+  EXPECT_EQ(std::string(shown.view()), "Checking\rCustomers");
+}
+
+// A delayed working message opened over a window that takes sheets is a
+// sheet of the top window that takes them when it shows; with none then it
+// is a window of its own; opened over one that takes none it is no sheet.
+TEST_F(WorkMessage, ADelayedSheetGoesToTheTopWindowThatTakesSheetsWhenItShows) {
+  const struct {
+    const char* what;
+    bool openedOverSheets;  // the front window at opening takes sheets
+    bool shownOverSheets;   // the one in front when it shows does
+    int32_t resource;
+  } rows[] = {
+      {"to the new top window", true, true, tqfWorkmess::kResSheet},
+      {"detached", true, false, tqfWorkmess::kResSheet},
+      {"never a sheet", false, true, tqfWorkmess::kResPlain},
+  };
+  const str255 text("Sorting", kCsetNative);
+  const str255 later("/1763,1764;10;0;6", kCsetNative);
+  for (const auto& r : rows) {
+    auto first = std::make_unique<tqwnd>(nullptr, qrect{40, 40, 400, 600}, tqwnd::kKindDocument, 0);
+    if (r.openedOverSheets) first->linkFlags |= tqwnd::kLinkWantsSheets;
+    first->tofront(1, 1);
+    workopen(0, 0, &text, &later);
+    ASSERT_EQ(workwindow(), nullptr) << r.what;
+    auto second = std::make_unique<tqwnd>(nullptr, qrect{60, 60, 420, 620}, tqwnd::kKindDocument, 0);
+    if (r.shownOverSheets) second->linkFlags |= tqwnd::kLinkWantsSheets;
+    second->tofront(1, 1);
+    SDL_Delay(150);
+    workinv();
+    tqfWorkmess* w = tqfWorkmess::open();
+    ASSERT_NE(w, nullptr) << r.what;
+    EXPECT_EQ(w->resourcenumber(), r.resource) << r.what;
+    const bool sheet = r.openedOverSheets && r.shownOverSheets;
+    EXPECT_EQ(w->getwnd()->kind() == tqwnd::kKindSheet, sheet) << r.what;
+    EXPECT_EQ(w->getwnd()->attachedTo, sheet ? second.get() : nullptr) << r.what;
+    workshut();
+  }
 }
 
 // Coming back to the front the program brings the Edit menu up to date

@@ -111,7 +111,8 @@ int32_t define(void* const* t) {
 // "listinfo" with a list, a most-names count and a text variable: the
 // list's column names (at most that many) as the program gives them, the
 // total length it counted, the column count and whether the first column's
-// name has a reference in the calling method.
+// name has a reference in the calling method. A count followed by "f"
+// asks for the full names.
 int32_t listinfo(void* const* t) {
   int16_t list = 0;
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
@@ -124,6 +125,7 @@ int32_t listinfo(void* const* t) {
   req.wantRefs = 1;
   req.capacity = kMaxText;
   req.mostNames = static_cast<int16_t>(std::atoi(most));
+  req.fullNames = std::strchr(most, 'f') != nullptr ? 1 : 0;
   req.text = reinterpret_cast<uint8_t*>(names);
   req.refs = refs;
   const int16_t r = slot<oldslot::GetListDefInfo>(t, kOldGetListDefInfo)(list, &req, t);

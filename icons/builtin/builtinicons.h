@@ -103,6 +103,9 @@ inline constexpr icon kIcons[] = {
     {2106, shape::diamond, kGrey, "?"}, {2196, shape::diamond, kRed, "\u26BF"},
     // The debugger's tools: step, go, stop.
     {2401, shape::arrow, kBlue, ""}, {2402, shape::arrow, kGreen, ""}, {2404, shape::box, kRed, "\u25A0"},
+    // The working dialog's spinning pair (kept last: the pages before
+    // keep their icons where they were).
+    {1765, shape::circle, kBlue, "\u25D0"}, {1766, shape::circle, kBlue, "\u25D1"},
 };
 
 }  // namespace builtinicons

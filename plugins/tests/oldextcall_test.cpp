@@ -15,6 +15,7 @@
 #include "core/iface/appsvc.h"
 #include "app/qappn.h"
 #include "library/tests/fileclass.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/dispatch.h"
@@ -230,6 +231,43 @@ TEST_F(OldExternal, AnExternalFindsEditsAndDeletesRecords) {
   EXPECT_EQ(libtest::textval(msg), "1/1/1:bolt/1:nut/0/1/1:axle/1/0/");
   EXPECT_EQ(libtest::textval(s), "nut") << "only the record not deleted is left";
   EXPECT_EQ(n.getlong(), 0);
+  app->closedata(chan);
+}
+
+// Asked for full names, the list's column of a file class is named with
+// its library in front; a variable's column keeps its own name.
+TEST_F(OldExternal, AListsFullNamesPutTheLibraryBeforeAFileClassColumn) {
+  {
+    auto made = make("stock.lbs");
+    ASSERT_NE(libtest::addfileclass(made.get(), "things", {{"t_name", kCharacter, 20, true}}), 0);
+    made->close();
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
+            0);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, libtest::nm(path("things.df")), 1, 1, 0, nullptr), 0);
+  int32_t worker = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("worker", kCsetNative), kFmtObject, worker), 0);
+  addvar(lib, worker, 121, "msg", kCharacter);
+  addvar(lib, worker, 121, "s", kCharacter);
+  addvar(lib, worker, 121, "lst", kList);
+  storetext(lib, worker, 0, 0, "$construct",
+            "do lst.$define(t_name,msg)\n"
+            "set s to '2f'\n"
+            "external call sampleext ('listinfo',lst,s,msg)");
+  appinst* inst = new appinst(fmtref{lib, worker}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  crbtype* row = vtGetcrb(classloc(lib, worker), 121);
+  ASSERT_NE(row, nullptr);
+  fldval msg;
+  row->getfval(1, 127, 255, msg);
+  const std::string full = "stock" + std::string(1, static_cast<char>(sepch)) + "things" +
+                           std::string(1, static_cast<char>(sepch)) + "t_name";
+  const std::string text = libtest::textval(msg);
+  EXPECT_EQ(text.substr(0, text.find('/', 2)), "0/" + full + ",msg") << text;
   app->closedata(chan);
 }
 
@@ -489,6 +527,27 @@ TEST_F(OldExternal, QuittingLetsGoOfEveryExternal) {
   closeExtcode(b, false);
   EXPECT_TRUE(item.loaded);
   closeExtcode(b, true);
+  EXPECT_FALSE(item.loaded);
+  EXPECT_EQ(item.entry, nullptr);
+}
+
+// A design external stays loaded while libraries close; unloading the
+// design externals lets it go, and unloads no other kind.
+TEST_F(OldExternal, OnlyUnloadingTheDesignExternalsLetsGoOfOne) {
+  locptype a, b;
+  a.app = host.get();
+  ExtParmListRec record;
+  ASSERT_EQ(oldext::CallExtensionByName("SAMPLEEXT", kOldLoad, a, record, true, kExtKindPlain), 0);
+  ExtListItem& item = *oldext::items()[0];
+  oldext::unload_extensions(b);
+  EXPECT_TRUE(item.loaded) << "a plain external is no design one";
+  oldext::unloadall(true, true);
+  ASSERT_FALSE(item.loaded);
+  ASSERT_EQ(oldext::CallExtensionByName("SAMPLEEXT", kOldLoad, a, record, true, kExtKindDesign), 0);
+  ASSERT_EQ(item.kind, kExtKindDesign);
+  closeExtcode(b, false);
+  EXPECT_TRUE(item.loaded);
+  EXPECT_LT(oldext::unload_extensions(b), oldext::kUnloadStops);
   EXPECT_FALSE(item.loaded);
   EXPECT_EQ(item.entry, nullptr);
 }

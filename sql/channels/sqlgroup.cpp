@@ -594,16 +594,16 @@ namespace {
 
 // The group's character set mode 2 and no input map while values of a
 // listing pass.
-class passvalueguard {
+class prepareForPassValue {
  public:
-  explicit passvalueguard(SQLChannel* c) : mChan(c) {
+  explicit prepareForPassValue(SQLChannel* c) : mChan(c) {
     if (c->group) {
       mMode = c->group->csetmode;
       c->group->csetmode = 2;
     }
     mMap = std::move(c->inmap);
   }
-  ~passvalueguard() {
+  ~prepareForPassValue() {
     if (mChan->group) mChan->group->csetmode = mMode;
     mChan->inmap = std::move(mMap);
   }
@@ -650,7 +650,7 @@ short SQLChannel::FetchChannel() {
   const std::string text(info->text, strnlen(info->text, sizeof info->text));
   curChan = saved;
   LockChan(1);
-  passvalueguard guard(this);
+  prepareForPassValue guard(this);
   const std::string values[] = {platformtext(c->name), session, text, extname, version, logged};
   for (int32_t i = 0; i < 6; ++i)
     if (const short r = passtext(i + 1, values[i])) return r;
@@ -665,7 +665,7 @@ short SQLChannel::FetchCursor() {
     return kSqlEnd;
   }
   listpos = c;
-  passvalueguard guard(this);
+  prepareForPassValue guard(this);
   return passtext(1, platformtext(c->name));
 }
 

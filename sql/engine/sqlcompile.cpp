@@ -302,7 +302,7 @@ void SQLTransaction::typeofnode(int node) {
 
 // --- the select list ---
 
-int16_t SQLTransaction::AddOneTablesColumns(short file) {
+int16_t SQLTransaction::EvalOneTablesColumns(short file) {
   const sqltable& t = mTables[static_cast<size_t>(file)];
   for (int n = 1; n <= t.fields; ++n) {
     if (!t.valid(n)) continue;
@@ -326,7 +326,7 @@ int SQLTransaction::AddDynamicfnxn(int node, ResultNamesList description) {
   return static_cast<int>(mSelect.size());
 }
 
-int16_t SQLTransaction::AddRange(sqlptr item) {
+int16_t SQLTransaction::EvalRange(sqlptr item) {
   const std::string qual = sqltext(nptr(item, 10));
   bool any = false;
   for (size_t k = 0; k < mTables.size(); ++k) {
@@ -337,7 +337,7 @@ int16_t SQLTransaction::AddRange(sqlptr item) {
       if (!sameword(q, t.corr)) continue;
     }
     any = true;
-    if (int16_t e = AddOneTablesColumns(static_cast<short>(k))) return e;
+    if (int16_t e = EvalOneTablesColumns(static_cast<short>(k))) return e;
   }
   if (!any) {
     errpos = sqlmempos(nptr(item, 10));
@@ -410,7 +410,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
       if (grouping) return kErrNotGrouped;
-      if (int16_t e = AddRange(it)) return e;
+      if (int16_t e = EvalRange(it)) return e;
       continue;
     }
     if (int16_t e = BuildFromSingleFields(nptr(it, 4), aggregate)) return e;

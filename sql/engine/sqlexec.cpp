@@ -406,15 +406,14 @@ int16_t SQLTransaction::resolve(const std::string& text, short& file, short& fie
       }
   }
   // Named by a table that is not in FROM, or not a column at all.
-  // A qualifier that names a FROM table (or an aliased table by its own
-  // name) makes it a missing column; any other names a table not in FROM.
-  if (!qual.empty()) {
-    for (sqltable& t : mTables)
-      if (sameword(qual, t.corr)) return notfound;
-    if (UnMangleTableAlias(qual)) return notfound;
-    return notinfrom ? notinfrom : notfound;
-  }
+  if (!qual.empty() && CheckValidXN(qual)) return notinfrom ? notinfrom : notfound;
   return notfound;
+}
+
+int16_t SQLTransaction::CheckValidXN(const std::string& qual) const {
+  for (const sqltable& t : mTables)
+    if (sameword(qual, t.corr)) return 0;
+  return UnMangleTableAlias(qual) ? 0 : 1;
 }
 
 bool SQLTransaction::IsRightTable(const std::string& table) const {

@@ -267,6 +267,11 @@ class SQLTransaction {
   // Resolves a column reference: 0 with the FROM table and field, or the
   // error given.
   int16_t resolve(const std::string& text, short& file, short& field, int16_t notfound, int16_t notinfrom);
+  // Whether a column its qualifier names belongs to a FROM table: 0 when
+  // the qualifier is a FROM table's correlation name, or the own name of
+  // an aliased one (the column is then missing from it), 1 when it names a
+  // table not in FROM.
+  int16_t CheckValidXN(const std::string& qual) const;
   // 1 when name is the name of a FROM table that has an alias (which
   // alone names it then), else 0.
   int16_t UnMangleTableAlias(const std::string& name) const;
@@ -321,9 +326,9 @@ class SQLTransaction {
   int16_t columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom, int32_t pos);
   void typeofnode(int node);
   // Appends the columns of a range item (a star, or a table and a star).
-  int16_t AddRange(sqlptr item);
+  int16_t EvalRange(sqlptr item);
   // Every column of FROM table file as a result column.
-  int16_t AddOneTablesColumns(short file);
+  int16_t EvalOneTablesColumns(short file);
   // Appends a result column (its node and description): the number of
   // result columns then, from 1 the added one's.
   int AddDynamicfnxn(int node, ResultNamesList description);

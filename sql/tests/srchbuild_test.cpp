@@ -235,3 +235,25 @@ TEST_F(SearchBuild, TheCurrentSearchIsBuiltOverACopyAndRecordsItsFlag) {
 
 }  // namespace
 }  // namespace libtest
+
+// Which lines ask for a field name and which for a value text: every
+// comparison a name, a calculation a text alone, and the two comparisons
+// that test a field by itself (16 and 17) no text.
+TEST(SearchLines, EachTypeAsksForItsNameAndText) {
+  const struct {
+    short type;
+    bool name, text;
+  } rows[] = {
+      {kSrchLineEmpty, false, false}, {kSrchLineField, false, false}, {kSrchLineCalc, false, true},
+      {kSrchLineText, false, false},  {kSrchLineAnd, false, false},   {kSrchLineOr, false, false},
+      {10, true, true},               {15, true, true},               {16, true, false},
+      {17, true, false},              {18, true, true},               {23, true, true},
+      {24, false, false},
+  };
+  for (const auto& r : rows) {
+    qinfotype line;
+    line.type = r.type;
+    EXPECT_EQ(line.needsname(), r.name) << r.type;
+    EXPECT_EQ(line.needstext(), r.text) << r.type;
+  }
+}

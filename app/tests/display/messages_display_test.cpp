@@ -21,11 +21,14 @@
 #include <string>
 #include <thread>
 
+#include "app/bmpmanager.h"
 #include "app/prefs.h"
 #include "app/promptwnd.h"
 #include "app/workwind.h"
 #include "core/iface/gmvars.h"
 #include "fields/mainfile.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
 #include "library/appstore.h"
 #include "library/tests/fileclass.h"
 #include "app/qmain.h"
@@ -283,7 +286,17 @@ TEST_F(MessagesOnTheDisplay, ReturnAnswersEachQuestionWithItsDefault) {
 // as drawn (message, count, Cancel and a half-full progress bar), and the
 // user's click on Cancel is the break the running code's test reports.
 TEST_F(MessagesOnTheDisplay, TheWorkingMessageIsShownAndItsCancelButtonBreaks) {
-  const str255 text("Checking the data file", kCsetNative);
+  // The frames come from the program's picture manager, as it starts.
+  BMPmanager* const started = gBMPmanager;
+  gBMPmanager = new BMPmanager(gOpenIconFile, gNewLibraryIconStore);
+  struct restore {
+    BMPmanager* was;
+    ~restore() {
+      delete gBMPmanager;
+      gBMPmanager = was;
+    }
+  } pictures{started};
+  const str255 text("Checking the data file//Customers, slot 3 of 10", kCsetNative);
   const str255 title("Checking/1763,1765;10;10", kCsetNative);
   cancdone = 0;
   workopen(1, 0, &text, &title, 1);
