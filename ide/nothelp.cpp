@@ -163,7 +163,39 @@ constexpr short attApp[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11
                             17,  18,  19,  28,  20,  21,  22,  23,  24,  25,  26,  27,  42,  47,  40,  41,  44,
                             45,  46,  49,  50,  51,  53,  52,  830, 54,  690, 57,  114, 100, 101, 102, 180, 181,
                             103, 105, 321, 320, 117, 108, 109, 110, 111, 112, 115, 116, 125, 113, 118, 119, 120,
-                            74,  123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091};
+                            74,  123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091, 0};
+
+// What follows a field the method's run names (the current field, the
+// method's field), and a report's current position (a row): fixed, as
+// neither names an object while the class is edited.
+constexpr short attsField[] = {25,  401, 402, 403, 404, 887, 1015, 327, 597, 584, 880, 692, 693,
+                               694, 695, 956, 1091, 441, 440, 446, 514,  506, 470, 438, 881, 882,
+                               508, 548, 549, 509, 262, 759, 760,  723, 722, 507, 473, 0};
+constexpr short attsPos[] = {197, 198, 199, 200, 401, 402, 403, 404, 0};
+
+// The names of a list of attribute numbers (ending in 0), each with its
+// description.
+void addToListFromAttList(const short* numbers, std::vector<notationcandidate>& out) {
+  for (; *numbers != 0; ++numbers) {
+    auto [name, desc] = attributetext(*numbers);
+    out.push_back({std::move(name), std::move(desc)});
+  }
+}
+
+// The attribute numbers of the fields the running method names and of
+// the report's position.
+constexpr short kAnumThisField = 86, kAnumMethodField = 89, kAnumPosition = 784;
+
+// The fixed names an item of a plain attribute offers in place of its
+// own, for the attributes that have them; false for the others.
+bool getBaseAttribs(tqitemref* item, std::vector<notationcandidate>& out) {
+  if (item->kind() != itemkinds::kPlainItem) return false;
+  const short anum = item->anum();
+  if (anum == kAnumThisField || anum == kAnumMethodField) addToListFromAttList(attsField, out);
+  else if (anum == kAnumPosition) addToListFromAttList(attsPos, out);
+  else return false;
+  return true;
+}
 
 // The group attribute of the classes of a class type (0: none).
 short convFmttyToAnum(fmtty type) {
@@ -408,9 +440,9 @@ void getAttribsForExternalStaticFns(tqitemref* item, std::vector<notationcandida
 // ("$"), its object classes group; typed as the library's name, its
 // static functions.
 void addExtFuncsNames(tqitemref* item, const std::string& root, std::vector<notationcandidate>& out) {
+  static constexpr short sAttExtObjects[] = {tqiExtFuncs::kObjectsAnum, 0};
   if (!root.empty() && root[0] == '$') {
-    auto [name, desc] = attributetext(tqiExtFuncs::kObjectsAnum);
-    out.push_back({std::move(name), std::move(desc)});
+    addToListFromAttList(sAttExtObjects, out);
   } else {
     getAttribsForExternalStaticFns(item, out);
   }
@@ -538,6 +570,7 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     const bool replaced = replaceCinstStr(root, loc, resolved);
     std::unique_ptr<tqitemref> item(itemof(resolved, loc));
     if (!item) return {};
+    if (getBaseAttribs(item.get(), found)) return finishnames(std::move(found), {}, word);
     if (item->kind() == itemkinds::kExtFuncsItem) {
       addExtFuncsNames(item.get(), root, found);
       return finishnames(std::move(found), {}, word);
@@ -555,10 +588,7 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
       if (root.empty()) {
         auto [name, desc] = attributetext(tqitemref::kAttRoot);
         found.push_back({std::move(name), std::move(desc)});
-        for (const short anum : attApp) {
-          auto [n, d] = attributetext(anum);
-          found.push_back({std::move(n), std::move(d)});
-        }
+        addToListFromAttList(attApp, found);
       }
       for (short i = 1; i <= table[0]; ++i) {
         auto [name, desc] = attributetext(table[i]);
