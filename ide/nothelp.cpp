@@ -448,6 +448,23 @@ void addExtFuncsNames(tqitemref* item, const std::string& root, std::vector<nota
   }
 }
 
+// The method names and then the property names of an object class,
+// each once, its superclasses' with them.
+void getAttribsForInternalObjs(const fmtref& cls, std::vector<std::string>& out) {
+  locptype at;
+  at.setfref(cls.app, cls.cls);
+  for (const bool methods : {true, false}) {
+    std::unique_ptr<instMVlist> list(methods ? instMVlist::makeMethodsList(at, 0, 0, 0, nullptr, 0, 0)
+                                             : instMVlist::makePropsList(at, 0, 0, 0, nullptr));
+    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
+      str255 name;
+      list->getName(line, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) out.emplace_back(name.view());
+    }
+  }
+}
+
 void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out,
                                   std::vector<notationcandidate>& described) {
   auto* var = dynamic_cast<tqiVar*>(item);
@@ -464,18 +481,7 @@ void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out
       getAttribsForExternalObjs(classname, described);
     return;
   }
-  locptype at;
-  at.setfref(cls.app, cls.cls);
-  for (const bool methods : {true, false}) {
-    std::unique_ptr<instMVlist> list(methods ? instMVlist::makeMethodsList(at, 0, 0, 0, nullptr, 0, 0)
-                                             : instMVlist::makePropsList(at, 0, 0, 0, nullptr));
-    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
-      str255 name;
-      list->getName(line, name);
-      name.convcset(kCsetPlatform);
-      if (!name.empty()) out.emplace_back(name.view());
-    }
-  }
+  getAttribsForInternalObjs(cls, out);
 }
 
 // The properties and methods of the component an item stands for (a
