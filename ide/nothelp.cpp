@@ -146,15 +146,26 @@ void addlocalnames(const locptype& loc, const std::string& word, std::vector<std
 
 namespace {
 
-// An attribute's name and the description its text gives after the ":".
-std::pair<std::string, std::string> attributetext(short anum) {
-  str255 name, all;
+// An attribute's name and the description its text gives after the ":";
+// a component's property (a negative number) is named by the component
+// the item stands for.
+std::string getAnumTextStr(tqitemref* item, short anum) {
+  if (anum < 0) return item != nullptr ? gGetComponentPropName(item, anum) : std::string();
+  str255 name;
   tqitemref::getanumtext(anum, name);
   name.convcset(kCsetPlatform);
+  return std::string(name.view());
+}
+std::string getAnumDescStr(tqitemref* item, short anum) {
+  if (anum < 0) return item != nullptr ? gGetComponentPropDescription(item, anum) : std::string();
+  str255 all;
   rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
   const std::string text(all.view());
   const size_t colon = text.find(':');
-  return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
+  return colon == std::string::npos ? std::string() : text.substr(colon + 1);
+}
+std::pair<std::string, std::string> attributetext(short anum) {
+  return {getAnumTextStr(nullptr, anum), getAnumDescStr(nullptr, anum)};
 }
 
 // The names of a library a path may start with at the top level, where
@@ -491,10 +502,10 @@ void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out
 void addComponentProps(tqitemref* item, std::vector<notationcandidate>& out) {
   for (const int16_t anum : gGetComponentPropTable(nullptr, 0, item)) {
     if (anum >= 0) continue;
-    std::string name = gGetComponentPropName(item, anum);
+    std::string name = getAnumTextStr(item, anum);
     if (name.empty()) continue;
     name = distinctname(std::move(name));
-    out.push_back({std::move(name), gGetComponentPropDescription(item, anum)});
+    out.push_back({std::move(name), getAnumDescStr(item, anum)});
   }
 }
 
