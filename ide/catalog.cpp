@@ -224,7 +224,7 @@ bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
       return catalog->filldrag(*drag, mDragged != 0 ? mDragged : current());
     case kDragMakeImage:
       if (FLDdragDrop::isValid(drag) && catalog != nullptr) {
-        const str255 shown(catalog->nametext(mDragged != 0 ? mDragged : current()).c_str(), kCsetPlatform);
+        const str255 shown(catalog->getNameText(mDragged != 0 ? mDragged : current()).c_str(), kCsetPlatform);
         if (setDragIcon(hwnd, drag, &shown)) return true;
       }
       break;
@@ -575,7 +575,7 @@ void tqfCatalog::setgroup(int32_t line) {
     bar->settext(line >= 1 ? std::to_string(mItems.size()) : std::string());
 }
 
-std::string tqfCatalog::nametext(int32_t item, bool shift, bool control) const {
+std::string tqfCatalog::getNameText(int32_t item, bool shift, bool control) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return {};
   std::string text = mItems[static_cast<size_t>(item - 1)];
   const char sep = static_cast<char>(sepch);
@@ -690,12 +690,12 @@ void tqfCatalog::clickitem(int32_t line, int32_t from, bool control, bool shift)
 }
 
 std::string tqfCatalog::dragvalue(int32_t item, bool shift, bool control) const {
-  if (mTab != kTabSchemas) return dragkind(item) == kNotDraggable ? nametext(item, shift, control) : dataname(item);
+  if (mTab != kTabSchemas) return dragkind(item) == kNotDraggable ? getNameText(item, shift, control) : dataname(item);
   // The schema's columns selected, joined by the parameter separator.
   std::string joined;
   for (const int32_t line : selecteditems()) {
     if (!joined.empty()) joined += static_cast<char>(fsch);
-    joined += control ? "'" + nametext(line) + "'" : nametext(line);
+    joined += control ? "'" + getNameText(line) + "'" : getNameText(line);
   }
   if (shift) joined += static_cast<char>(fsch);
   return joined;
@@ -913,7 +913,7 @@ tqfEdit* tqfCatalog::target() {
 }
 
 bool tqfCatalog::sendname(int32_t item, bool shift, bool control) {
-  const std::string name = nametext(item, shift, control);
+  const std::string name = getNameText(item, shift, control);
   tqfEdit* edit = target();
   if (name.empty() || edit == nullptr) return false;
   const std::string& now = edit->gettext();

@@ -168,7 +168,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   // the class's names, a constant without its value, a string table's
   // entry as the call that reads it; in quotes with control, followed by
   // the parameter separator with shift.
-  std::string nametext(int32_t item, bool shift = false, bool control = false) const;
+  std::string getNameText(int32_t item, bool shift = false, bool control = false) const;
   // The parameters a function's tip gives, from its "(" (already in the
   // item's text) to its ")"; ")" alone when the tip gives none.
   static std::string functionparameters(const std::string& tip);

@@ -211,7 +211,12 @@ void tqfFontChange::switchTable(bool report, bool force) {
   if (!force && report == mReport) return;
   if (mEditing) endedit(true);
   mReport = report;
-  loadset(shown(), report);
+  showchecks();
+  prepareWindow();
+}
+
+void tqfFontChange::prepareWindow() {
+  loadset(shown(), mReport);
   setSystemFontList();
   // The current cell: the first editable column's first entry, else the
   // header.
@@ -223,8 +228,19 @@ void tqfFontChange::switchTable(bool report, bool force) {
       mColumn = c;
       break;
     }
-  showchecks();
   if (tqfld* grid = findChild(kGrid, 0, kAnyLevel)) grid->inval(nullptr);
+}
+
+void tqfFontChange::classReadOnlyChanged(const fmtref& cls) {
+  if (cls.app != mLibrary) return;
+  for (const char* name : mReport ? kReportTables : kWindowTables) {
+    int32_t number = 0;
+    fmtty type = 0;
+    if (mLibrary->find(str255(name, kCsetNative), number, type, 1, 1) && number == cls.cls) {
+      switchTable(mReport, true);
+      return;
+    }
+  }
 }
 
 std::string tqfFontChange::cell(int32_t row, int32_t column) const {

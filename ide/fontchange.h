@@ -19,6 +19,7 @@
 
 class tqappfile;
 class GENfontTable;
+struct fmtref;
 class tqfFontChange;
 
 // The grid of the dialog: a header row and the rows of entries 0 to 14,
@@ -52,6 +53,13 @@ class tqfFontChange : public tqwfld, public expformfields {
   // Shows the window or the report set (its tables loaded the first
   // time); the grid keeps what was typed into the other set.
   void switchTable(bool report, bool force);
+  // Fills the dialog for the shown set: its tables, the font list and the
+  // current cell (the first editable column's first entry, else the
+  // header).
+  void prepareWindow();
+  // A class made read-only or writable: when it is one of the shown set's
+  // tables, the dialog is prepared again.
+  void classReadOnlyChanged(const fmtref& cls);
   // The text of a cell: row 1 the headings, column 1 the labels.
   std::string cell(int32_t row, int32_t column) const;
   // Whether a table column (2 to 5) may be edited: its table's class is not

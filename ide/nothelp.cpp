@@ -146,15 +146,26 @@ void addlocalnames(const locptype& loc, const std::string& word, std::vector<std
 
 namespace {
 
-// An attribute's name and the description its text gives after the ":".
-std::pair<std::string, std::string> attributetext(short anum) {
-  str255 name, all;
+// An attribute's name and the description its text gives after the ":";
+// a component's property (a negative number) is named by the component
+// the item stands for.
+std::string getAnumTextStr(tqitemref* item, short anum) {
+  if (anum < 0) return item != nullptr ? gGetComponentPropName(item, anum) : std::string();
+  str255 name;
   tqitemref::getanumtext(anum, name);
   name.convcset(kCsetPlatform);
+  return std::string(name.view());
+}
+std::string getAnumDescStr(tqitemref* item, short anum) {
+  if (anum < 0) return item != nullptr ? gGetComponentPropDescription(item, anum) : std::string();
+  str255 all;
   rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
   const std::string text(all.view());
   const size_t colon = text.find(':');
-  return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
+  return colon == std::string::npos ? std::string() : text.substr(colon + 1);
+}
+std::pair<std::string, std::string> attributetext(short anum) {
+  return {getAnumTextStr(nullptr, anum), getAnumDescStr(nullptr, anum)};
 }
 
 // The names of a library a path may start with at the top level, where
@@ -163,7 +174,39 @@ constexpr short attApp[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11
                             17,  18,  19,  28,  20,  21,  22,  23,  24,  25,  26,  27,  42,  47,  40,  41,  44,
                             45,  46,  49,  50,  51,  53,  52,  830, 54,  690, 57,  114, 100, 101, 102, 180, 181,
                             103, 105, 321, 320, 117, 108, 109, 110, 111, 112, 115, 116, 125, 113, 118, 119, 120,
-                            74,  123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091};
+                            74,  123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091, 0};
+
+// What follows a field the method's run names (the current field, the
+// method's field), and a report's current position (a row): fixed, as
+// neither names an object while the class is edited.
+constexpr short attsField[] = {25,  401, 402, 403, 404, 887, 1015, 327, 597, 584, 880, 692, 693,
+                               694, 695, 956, 1091, 441, 440, 446, 514,  506, 470, 438, 881, 882,
+                               508, 548, 549, 509, 262, 759, 760,  723, 722, 507, 473, 0};
+constexpr short attsPos[] = {197, 198, 199, 200, 401, 402, 403, 404, 0};
+
+// The names of a list of attribute numbers (ending in 0), each with its
+// description.
+void addToListFromAttList(const short* numbers, std::vector<notationcandidate>& out) {
+  for (; *numbers != 0; ++numbers) {
+    auto [name, desc] = attributetext(*numbers);
+    out.push_back({std::move(name), std::move(desc)});
+  }
+}
+
+// The attribute numbers of the fields the running method names and of
+// the report's position.
+constexpr short kAnumThisField = 86, kAnumMethodField = 89, kAnumPosition = 784;
+
+// The fixed names an item of a plain attribute offers in place of its
+// own, for the attributes that have them; false for the others.
+bool getBaseAttribs(tqitemref* item, std::vector<notationcandidate>& out) {
+  if (item->kind() != itemkinds::kPlainItem) return false;
+  const short anum = item->anum();
+  if (anum == kAnumThisField || anum == kAnumMethodField) addToListFromAttList(attsField, out);
+  else if (anum == kAnumPosition) addToListFromAttList(attsPos, out);
+  else return false;
+  return true;
+}
 
 // The group attribute of the classes of a class type (0: none).
 short convFmttyToAnum(fmtty type) {
@@ -408,11 +451,28 @@ void getAttribsForExternalStaticFns(tqitemref* item, std::vector<notationcandida
 // ("$"), its object classes group; typed as the library's name, its
 // static functions.
 void addExtFuncsNames(tqitemref* item, const std::string& root, std::vector<notationcandidate>& out) {
+  static constexpr short sAttExtObjects[] = {tqiExtFuncs::kObjectsAnum, 0};
   if (!root.empty() && root[0] == '$') {
-    auto [name, desc] = attributetext(tqiExtFuncs::kObjectsAnum);
-    out.push_back({std::move(name), std::move(desc)});
+    addToListFromAttList(sAttExtObjects, out);
   } else {
     getAttribsForExternalStaticFns(item, out);
+  }
+}
+
+// The method names and then the property names of an object class,
+// each once, its superclasses' with them.
+void getAttribsForInternalObjs(const fmtref& cls, std::vector<std::string>& out) {
+  locptype at;
+  at.setfref(cls.app, cls.cls);
+  for (const bool methods : {true, false}) {
+    std::unique_ptr<instMVlist> list(methods ? instMVlist::makeMethodsList(at, 0, 0, 0, nullptr, 0, 0)
+                                             : instMVlist::makePropsList(at, 0, 0, 0, nullptr));
+    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
+      str255 name;
+      list->getName(line, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) out.emplace_back(name.view());
+    }
   }
 }
 
@@ -432,18 +492,7 @@ void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out
       getAttribsForExternalObjs(classname, described);
     return;
   }
-  locptype at;
-  at.setfref(cls.app, cls.cls);
-  for (const bool methods : {true, false}) {
-    std::unique_ptr<instMVlist> list(methods ? instMVlist::makeMethodsList(at, 0, 0, 0, nullptr, 0, 0)
-                                             : instMVlist::makePropsList(at, 0, 0, 0, nullptr));
-    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
-      str255 name;
-      list->getName(line, name);
-      name.convcset(kCsetPlatform);
-      if (!name.empty()) out.emplace_back(name.view());
-    }
-  }
+  getAttribsForInternalObjs(cls, out);
 }
 
 // The properties and methods of the component an item stands for (a
@@ -453,10 +502,10 @@ void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out
 void addComponentProps(tqitemref* item, std::vector<notationcandidate>& out) {
   for (const int16_t anum : gGetComponentPropTable(nullptr, 0, item)) {
     if (anum >= 0) continue;
-    std::string name = gGetComponentPropName(item, anum);
+    std::string name = getAnumTextStr(item, anum);
     if (name.empty()) continue;
     name = distinctname(std::move(name));
-    out.push_back({std::move(name), gGetComponentPropDescription(item, anum)});
+    out.push_back({std::move(name), getAnumDescStr(item, anum)});
   }
 }
 
@@ -538,6 +587,7 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     const bool replaced = replaceCinstStr(root, loc, resolved);
     std::unique_ptr<tqitemref> item(itemof(resolved, loc));
     if (!item) return {};
+    if (getBaseAttribs(item.get(), found)) return finishnames(std::move(found), {}, word);
     if (item->kind() == itemkinds::kExtFuncsItem) {
       addExtFuncsNames(item.get(), root, found);
       return finishnames(std::move(found), {}, word);
@@ -555,10 +605,7 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
       if (root.empty()) {
         auto [name, desc] = attributetext(tqitemref::kAttRoot);
         found.push_back({std::move(name), std::move(desc)});
-        for (const short anum : attApp) {
-          auto [n, d] = attributetext(anum);
-          found.push_back({std::move(n), std::move(d)});
-        }
+        addToListFromAttList(attApp, found);
       }
       for (short i = 1; i <= table[0]; ++i) {
         auto [name, desc] = attributetext(table[i]);

@@ -9,6 +9,7 @@
 #include "fields/tqfruler.h"
 #include "ide/designsel.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/fontchange.h"
 #include "ide/iconedit.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
@@ -236,4 +237,5 @@ void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls) {
   if (tqfWndMod* design = tqfWndMod::find(cls)) design->setreadonly();
   gSetReadOnlyInTableWindows(cls, readonly);
   if (tqfZemraPicEditor* icons = tqfZemraPicEditor::find()) icons->classReadOnlyChanged(cls);
+  if (tqfFontChange* fonts = tqfFontChange::find(cls.app)) fonts->classReadOnlyChanged(cls);
 }

@@ -183,9 +183,9 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
   // A variable's name alone; in quotes with control, with the parameter
   // separator after it with shift.
   c->setgroup(2);
-  EXPECT_EQ(c->nametext(1), "Alpha");
-  EXPECT_EQ(c->nametext(1, false, true), "'Alpha'");
-  EXPECT_EQ(c->nametext(1, true, false), "Alpha,");
+  EXPECT_EQ(c->getNameText(1), "Alpha");
+  EXPECT_EQ(c->getNameText(1, false, true), "'Alpha'");
+  EXPECT_EQ(c->getNameText(1, true, false), "Alpha,");
 }
 
 // A catalog opened again returns to the tab, group and item last chosen,
@@ -329,12 +329,12 @@ TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
   c->setgroup(static_cast<int32_t>(text - c->groups().begin()) + 1);
   const auto pos = std::find(c->items().begin(), c->items().end(), "pos(");
   ASSERT_NE(pos, c->items().end()) << ::testing::PrintToString(c->items());
-  EXPECT_EQ(c->nametext(static_cast<int32_t>(pos - c->items().begin()) + 1), "pos(part, text)");
+  EXPECT_EQ(c->getNameText(static_cast<int32_t>(pos - c->items().begin()) + 1), "pos(part, text)");
   c->setGroupTab(tqfCatalog::kTabConstants);
   for (int32_t g = 1; g <= static_cast<int32_t>(c->groups().size()); ++g) {
     c->setgroup(g);
     for (int32_t i = 1; i <= static_cast<int32_t>(c->items().size()); ++i) {
-      const std::string name = c->nametext(i);
+      const std::string name = c->getNameText(i);
       EXPECT_EQ(name.find_first_of(" ="), std::string::npos) << name;
     }
   }

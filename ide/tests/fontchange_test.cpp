@@ -7,6 +7,8 @@
 #include <string>
 
 #include "ide/fontchange.h"
+#include "ide/tqffmtref.h"
+#include "library/classdir.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
 #include "core/data/qlist.h"
@@ -77,6 +79,43 @@ TEST_F(FontChange, CancelLeavesTheTablesAsStored) {
   d->takefont("Nothing Such");
   d->finish(false);
   EXPECT_EQ(stored(lib, "#MXWFONTS", 0), before);
+  delete d;
+}
+
+// A table's class made read-only or writable while the dialog shows it:
+// the dialog is prepared again, its current cell in the first column that
+// may be edited.
+TEST_F(FontChange, ATablesReadOnlyChangePreparesTheDialogAgain) {
+  ASSERT_EQ(doChangeFonts(lib, false), 0);
+  tqfFontChange* d = tqfFontChange::find(lib);
+  ASSERT_NE(d, nullptr);
+  d->finish(true);  // the window set's tables become classes
+  delete d;
+  int32_t first = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(lib->find(str255("#MXWFONTS", kCsetNative), first, type, 1, 1));
+  // Under version control a class not checked out is read-only.
+  fldval setting;
+  setting.setlong(1);
+  ASSERT_EQ(lib->setmisc(40, setting, 1), 0);
+  ASSERT_EQ(doChangeFonts(lib, false), 0);
+  d = tqfFontChange::find(lib);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->editable(2));
+  EXPECT_EQ(d->currow(), 1);
+  EXPECT_EQ(d->curcolumn(), 2);
+  auto* std = dynamic_cast<tqappfileStd*>(lib);
+  ASSERT_NE(std, nullptr);
+  ASSERT_EQ(classdir(std).setflag(first, classdir(std).getflag(first) | 0x20), 0);
+  gSetReadOnlyClassFlagInDesignWindows(fmtref{lib, first});
+  EXPECT_TRUE(d->editable(2));
+  EXPECT_EQ(d->currow(), 2);
+  EXPECT_EQ(d->curcolumn(), 2);
+  // Another library's class of the same number leaves the dialog as it is.
+  d->setcurrent(3, 2);
+  gSetReadOnlyClassFlagInDesignWindows(fmtref{host.get(), first});
+  EXPECT_EQ(d->currow(), 3);
+  d->finish(false);
   delete d;
 }
 

@@ -211,6 +211,29 @@ TEST_F(NotationHelp, AWordOfItsOwnNamesTheLocationsVariables) {
   EXPECT_TRUE(notationcandidates("", at, word).empty());
 }
 
+// The current field and the report's position name no object while the
+// class is edited, yet offer what they have when the method runs: a
+// field's attributes, and a position's mode, pages and rectangle.
+TEST_F(NotationHelp, TheCurrentFieldAndThePositionOfferTheirFixedAttributes) {
+  locptype loc;
+  loc.setfref(lib, 0);
+  std::string word;
+  const struct {
+    const char* text;
+    std::vector<const char*> offered, notoffered;
+  } kCases[] = {
+      {"$thisfield.$", {"$ident", "$top", "$width", "$containerfield", "$fieldstyle"}, {"$posmode"}},
+      {"$methodfield.$t", {"$top"}, {"$ident"}},
+      {"$position.$", {"$posmode", "$hpage", "$top", "$width"}, {"$ident", "$fieldstyle"}},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<std::string> names = notationcandidates(c.text, loc, word);
+    for (const char* n : c.offered) EXPECT_TRUE(has(names, n)) << c.text << ": " << n << " in "
+                                                               << ::testing::PrintToString(names);
+    for (const char* n : c.notoffered) EXPECT_FALSE(has(names, n)) << c.text << ": " << n;
+  }
+}
+
 }  // namespace
 
 // --- the helper entry field and its pop-up ---

@@ -295,7 +295,7 @@ TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
   fldval& value = drag.getDragValue(0);
   str255 text;
   value.getchar(text, 0);
-  EXPECT_EQ(std::string(text.view()), catalog->nametext(1));
+  EXPECT_EQ(std::string(text.view()), catalog->getNameText(1));
   drag.droppoint = body;
   EXPECT_FALSE(send(drag, kDragCanDrop));
   EXPECT_FALSE(catalog->filldrag(drag, 0)) << "not a line";
