@@ -92,6 +92,8 @@ constexpr size_t kMostHelpText = 255;
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
 constexpr uint32_t kFieldMessageFirst = 1024;
+// The fill pattern that is solid in the fore colour.
+constexpr uint16_t kSolidForePattern = 0;
 
 reportobjectview& reportview() {
   static reportobjectview view;
@@ -1092,6 +1094,11 @@ void tqfBaseExtcomp::setpalette(const void* palette) {
     handle h(reinterpret_cast<platformhandle>(const_cast<void*>(was)));
     h.alloc(0);
   }
+}
+
+void tqfBaseExtcomp::getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) {
+  tqfld::getEraseDetails(back, fore, pattern);
+  if (inreport() && pattern == kSolidForePattern) back = fore;
 }
 
 void tqfBaseExtcomp::setDefaults() {

@@ -152,6 +152,10 @@ class tqfBaseExtcomp : public tqfld {
   // standard font of slot 2 (a field's is 18), the system's colours; in a
   // report every field's.
   void setDefaults() override;
+  // Pattern 0 is the solid fill of the fore colour: in a report, where the
+  // defaults are every field's (a white fill over a black back), the field
+  // is erased white as the paper it stands on.
+  void getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) override;
   static constexpr int kDefaultFontSlot = 2;
   static constexpr uint32_t kDefaultFore = 0x80000005, kDefaultBack = 0x80000033, kDefaultText = 0x80000008;
 

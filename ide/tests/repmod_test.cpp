@@ -1181,8 +1181,26 @@ TEST_F(ReportClassEditor, AComponentObjectIsItsComponentsFieldOnThePaper) {
   WNDgetWindowRect(design->hwnd(), &frame);
   EXPECT_GE(at.left, frame.left);
   EXPECT_LE(at.right, frame.right);
-  // The chart draws itself inside the object's frame.
+  // The chart draws itself inside the object's frame: its field is the
+  // object's size, and its white paper (its frame lies under the design
+  // frame) shows there, no dark block.
+  EXPECT_EQ(made->width(), at.right - at.left + 1);
+  EXPECT_EQ(made->height(), at.bottom - at.top + 1);
   shownas(editor, "report_editor_component");
+  {
+    cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const qrect win = editor->getwnd()->window()->bounds();
+    const auto pixel = [&](int32_t x, int32_t y) {
+      return *(reinterpret_cast<const uint32_t*>(data + (y - win.top) * stride) + (x - win.left)) & 0xFFFFFFu;
+    };
+    int32_t white = 0, all = 0;
+    for (int32_t y = at.top + 2; y <= at.bottom - 2; ++y)
+      for (int32_t x = at.left + 2; x <= at.right - 2; ++x, ++all) white += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, all * 9 / 10) << "the chart's paper";
+  }
   // Made again, the old fields go with the paper's.
   const int32_t unique = made->uniqueid();
   d->reload();
