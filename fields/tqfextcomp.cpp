@@ -428,6 +428,14 @@ bool tqfBaseExtcomp::saveReportObject(tqfld* field) {
   return repmodfmt(field, true, [field](crbtype& record) { field->saveStyledField(&record); });
 }
 
+EXTCompItem* tqfBaseExtcomp::findcomponent(crbtype* record, int32_t& id) {
+  id = 0;
+  EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(textcolumn(record, kColLibrary), 1, 0, 0) : nullptr;
+  if (item == nullptr) return nullptr;
+  item->makeUsable();
+  return item->getCompId(textcolumn(record, kColComponent), id) && item->findElementList(id, 0, 1) ? item : nullptr;
+}
+
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, uint8_t reportMode) {
   const std::string library = textcolumn(record, kColLibrary), name = textcolumn(record, kColComponent);
   // A component that builds on a built-in field (its kind byte names it)
