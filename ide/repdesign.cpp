@@ -161,7 +161,7 @@ void tqfRepModClient::edittext(int32_t o) {
     if (record == nullptr) return;
     spec.font = wrrec::reportfont(mClass.app, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
   }
-  qrect r = text.rect;
+  qrect r = text.shown();
   qpoint topleft{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left)};
   WNDmapWindowPoint(hwnd(), kHWNDdesktop, &topleft);
   r = qrect{topleft.v, topleft.h, topleft.v + (r.bottom - r.top), topleft.h + (r.right - r.left)};
@@ -618,7 +618,7 @@ void tqfRepModClient::makefields() {
       o.fieldunique = o.markerfield->uniqueid();
       continue;
     }
-    o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
+    o.field = tqfRepFld::makefld(this, o.type, o.number, o.shown(), o.level, o.locked, o.group);
     o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
   }
   placefields();
@@ -831,16 +831,19 @@ void tqfRepModClient::buildLineArray(appfmt& fmt) {
                              : mStrip;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
     o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
+    qrect shown{};
     if (o.line) {
       // A line runs from its start to its end point, either way.
-      o.rect = qrect{top, left, top + p.height, left + width};
-      repmove::normRect(&o.rect);
+      shown = qrect{top, left, top + p.height, left + width};
+      repmove::normRect(&shown);
       uint16_t pattern = 0;
       uchar hairline = 0;
       penOfLineStyle(static_cast<short>(record->getlong(bobjrec::kColLine)), o.pen, pattern, hairline, 0);
     } else {
-      o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+      shown = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
     }
+    o.paperat = qpoint{mPage.top, mPage.left};
+    o.inpaper = qrect{shown.top - mPage.top, shown.left - mPage.left, shown.bottom - mPage.top, shown.right - mPage.left};
   }
 }
 
@@ -925,8 +928,8 @@ void tqfRepModClient::sectionat(int32_t y, int32_t& top, int32_t& bottom) const 
   bottom = linetop(kLastLine + 1) - 1;
   for (const object& o : mObjects) {
     if (!o.section || o.hidden) continue;
-    if (o.rect.bottom < y) top = std::max(top, o.rect.bottom + 1);
-    else bottom = std::min(bottom, o.rect.top - 1);
+    if (o.shown().bottom < y) top = std::max(top, o.shown().bottom + 1);
+    else bottom = std::min(bottom, o.shown().top - 1);
   }
 }
 
@@ -935,8 +938,8 @@ int32_t tqfRepModClient::enclosingsection(int32_t index) const {
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (i == index || !o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition) continue;
-    if (o.rect.top > mObjects[static_cast<size_t>(index)].rect.top) continue;
-    if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
+    if (o.shown().top > mObjects[static_cast<size_t>(index)].shown().top) continue;
+    if (found < 0 || o.shown().top >= mObjects[static_cast<size_t>(found)].shown().top) found = i;
   }
   return found;
 }
@@ -1126,7 +1129,7 @@ void tqfRepModClient::dropframe(FLDdragDrop* drag, bool show) {
   const int32_t section = drag->foundpart - 1;
   if (section < 0 || section >= static_cast<int32_t>(mObjects.size())) return;
   int32_t top = 0, bottom = 0;
-  sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+  sectionat(mObjects[static_cast<size_t>(section)].shown().bottom + 1, top, bottom);
   setdropband(qrect{top, marginrect().left, bottom, marginrect().right}, false);
 }
 
@@ -1164,7 +1167,7 @@ void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
     return;
   }
   int32_t top = 0, bottom = 0;
-  sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+  sectionat(mObjects[static_cast<size_t>(section)].shown().bottom + 1, top, bottom);
   setdropband(qrect{top, marginrect().left, bottom, marginrect().right}, false);
 }
 
@@ -1509,8 +1512,8 @@ int32_t tqfRepModClient::objectat(const qpoint& p) const {
     // A section's marker line spans the paper; a line is hit within its
     // pen's width and a pixel more on each side.
     const int32_t grow = o.line ? o.pen + 1 : 0;
-    const bool across = o.section ? p.h >= mStrip : p.h >= o.rect.left - grow && p.h <= o.rect.right + grow;
-    const bool inside = across && p.v >= o.rect.top - grow && p.v <= o.rect.bottom + grow;
+    const bool across = o.section ? p.h >= mStrip : p.h >= o.shown().left - grow && p.h <= o.shown().right + grow;
+    const bool inside = across && p.v >= o.shown().top - grow && p.v <= o.shown().bottom + grow;
     if (inside) return i;
   }
   return -1;
@@ -1599,8 +1602,8 @@ bool tqfRepModClient::positiontext(const qpoint& p, std::string& text) const {
   bool below = false;
   for (const object& o : mObjects) {
     if (!o.section || o.hidden) continue;
-    if (p.v >= o.rect.top && p.v <= o.rect.bottom) return false;
-    below = below || o.rect.bottom < p.v;
+    if (p.v >= o.shown().top && p.v <= o.shown().bottom) return false;
+    below = below || o.shown().bottom < p.v;
   }
   if (!below) return false;
   int32_t top = 0, bottom = 0;
@@ -1780,7 +1783,7 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
   if (hit >= 0 && !extend && !readonly() && (!mObjects[static_cast<size_t>(hit)].section || barmoves(hit))) {
     // The knob at the bottom right corner sizes, the rest moves; a section
     // bar (but the report's end) moves up and down.
-    const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
+    const qrect r = mObjects[static_cast<size_t>(hit)].shown();
     mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(point->h - r.right) <= kKnobSize / 2 &&
               std::abs(point->v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
@@ -1803,7 +1806,7 @@ bool tqfRepModClient::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v
   (void)hwnd;
   const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
-  return repmarker::onbutton(marker.rect.top, marker.rect.bottom, x, v);
+  return repmarker::onbutton(marker.shown().top, marker.shown().bottom, x, v);
 }
 
 bool tqfRepModClient::barmoves(int32_t o) const {
@@ -1843,7 +1846,7 @@ uint32_t tqfRepModClient::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 }
 
 qrect tqfRepModClient::dragged(int32_t o) const {
-  qrect r = mObjects[static_cast<size_t>(o)].rect;
+  qrect r = mObjects[static_cast<size_t>(o)].shown();
   if (mObjects[static_cast<size_t>(o)].section) {
     // A bar follows the pointer up and down, no higher than the objects
     // of the section above it.
@@ -1943,8 +1946,8 @@ void tqfRepModClient::finishdrag() {
     if (inheritedline(line)) continue;
     DSGNmoveSizeInfoStruct m;
     m.top = this;
-    m.dtop = r.top - o.rect.top, m.dleft = r.left - o.rect.left;
-    m.dbottom = r.bottom - o.rect.bottom, m.dright = r.right - o.rect.right;
+    m.dtop = r.top - o.shown().top, m.dleft = r.left - o.shown().left;
+    m.dbottom = r.bottom - o.shown().bottom, m.dright = r.right - o.shown().right;
     m.flags = DSGNmoveSizeInfoStruct::kApplySize;
     changes.push_back(change{o.field, m});
   }

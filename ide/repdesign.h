@@ -36,7 +36,16 @@ class tqfRepModClient : public tqfld {
   // then is its marker line).
   struct object {
     short number = 0;
-    qrect rect{};
+    // The object's rectangle in the paper's own pixels (a section's bar
+    // reaches left of the paper into the strip), and where the paper's
+    // top left corner stood in the design area when the objects were
+    // laid out: shown is the rectangle there.
+    qrect inpaper{};
+    qpoint paperat{};
+    qrect shown() const {
+      return qrect{inpaper.top + paperat.v, inpaper.left + paperat.h, inpaper.bottom + paperat.v,
+                   inpaper.right + paperat.h};
+    }
     std::string name;
     bool section = false;
     bool locked = false;
