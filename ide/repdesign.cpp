@@ -627,7 +627,7 @@ void tqfRepModClient::makefields() {
 qrect tqfRepModClient::barrect(int32_t o) const {
   qrect client{};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
-  const qrect bar = dragged(o);
+  const qrect bar = inarea(dragged(o));
   return qrect{bar.top, client.left + mStrip, bar.bottom, client.right};
 }
 
@@ -637,7 +637,7 @@ void tqfRepModClient::placefields() {
     const auto n = static_cast<int32_t>(i);
     if (tqfRepSection* marker = markerof(o)) marker->place(barrect(n), n == mDragging);
     // A line's pen reaches past its end points.
-    if (tqfRepFld* field = fieldof(o)) field->place(dragged(n), o.line ? o.pen : 0, mStrip, o.hidden);
+    if (tqfRepFld* field = fieldof(o)) field->place(inarea(dragged(n)), o.line ? o.pen : 0, mStrip, o.hidden);
   }
 }
 
@@ -1512,8 +1512,11 @@ int32_t tqfRepModClient::objectat(const qpoint& p) const {
     // A section's marker line spans the paper; a line is hit within its
     // pen's width and a pixel more on each side.
     const int32_t grow = o.line ? o.pen + 1 : 0;
-    const bool across = o.section ? p.h >= mStrip : p.h >= o.shown().left - grow && p.h <= o.shown().right + grow;
-    const bool inside = across && p.v >= o.shown().top - grow && p.v <= o.shown().bottom + grow;
+    const qpoint at = onpaper(p);
+    const qrect& r = o.inpaper;
+    // A bar is hit right of the strip's edge, in the area.
+    const bool across = o.section ? p.h >= mStrip : at.h >= r.left - grow && at.h <= r.right + grow;
+    const bool inside = across && at.v >= r.top - grow && at.v <= r.bottom + grow;
     if (inside) return i;
   }
   return -1;
@@ -1602,8 +1605,9 @@ bool tqfRepModClient::positiontext(const qpoint& p, std::string& text) const {
   bool below = false;
   for (const object& o : mObjects) {
     if (!o.section || o.hidden) continue;
-    if (p.v >= o.shown().top && p.v <= o.shown().bottom) return false;
-    below = below || o.shown().bottom < p.v;
+    const int32_t v = onpaper(p).v;
+    if (v >= o.inpaper.top && v <= o.inpaper.bottom) return false;
+    below = below || o.inpaper.bottom < v;
   }
   if (!below) return false;
   int32_t top = 0, bottom = 0;
@@ -1783,9 +1787,10 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
   if (hit >= 0 && !extend && !readonly() && (!mObjects[static_cast<size_t>(hit)].section || barmoves(hit))) {
     // The knob at the bottom right corner sizes, the rest moves; a section
     // bar (but the report's end) moves up and down.
-    const qrect r = mObjects[static_cast<size_t>(hit)].shown();
-    mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(point->h - r.right) <= kKnobSize / 2 &&
-              std::abs(point->v - r.bottom) <= kKnobSize / 2;
+    const qrect& r = mObjects[static_cast<size_t>(hit)].inpaper;
+    const qpoint at = onpaper(*point);
+    mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(at.h - r.right) <= kKnobSize / 2 &&
+              std::abs(at.v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
     mDragFrom = mDragTo = *point;
     // The grid the drag snaps to, as the class has it now.
@@ -1846,12 +1851,12 @@ uint32_t tqfRepModClient::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 }
 
 qrect tqfRepModClient::dragged(int32_t o) const {
-  qrect r = mObjects[static_cast<size_t>(o)].shown();
+  qrect r = mObjects[static_cast<size_t>(o)].inpaper;
   if (mObjects[static_cast<size_t>(o)].section) {
     // A bar follows the pointer up and down, no higher than the objects
     // of the section above it.
     if (o != mDragging) return r;
-    const int32_t top = std::max(r.top + mDragTo.v - mDragFrom.v, highestbartop(o));
+    const int32_t top = std::max(r.top + mDragTo.v - mDragFrom.v, onpaper(qpoint{highestbartop(o), 0}).v);
     r.bottom += top - r.top;
     r.top = top;
     return r;
@@ -1870,7 +1875,8 @@ qrect tqfRepModClient::dragged(int32_t o) const {
       // The right and bottom edges to the grid and a line's top; one
       // pixel before them but for a line.
       const int32_t before = line ? 0 : 1;
-      const int32_t right = snapacross(r.right + before) - before, bottom = snapdown(r.bottom + before) - before;
+      const int32_t right = snapacross(r.right + mPage.left + before) - mPage.left - before;
+      const int32_t bottom = snapdown(r.bottom + mPage.top + before) - mPage.top - before;
       if (right - r.left >= least) r.right = right;
       if (bottom - r.top >= least) r.bottom = bottom;
     }
@@ -1879,12 +1885,13 @@ qrect tqfRepModClient::dragged(int32_t o) const {
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
   if (mDragGrid.flags[kSnapMoves]) {
     // The top left corner to the grid and a line's top; the rest with it.
-    const int32_t left = snapacross(r.left), top = snapdown(r.top);
+    const int32_t left = snapacross(r.left + mPage.left) - mPage.left, top = snapdown(r.top + mPage.top) - mPage.top;
     r.right += left - r.left, r.bottom += top - r.top;
     r.left = left, r.top = top;
   }
   // Nothing moves left of the left margin.
-  if (r.left < marginrect().left) r.right += marginrect().left - r.left, r.left = marginrect().left;
+  const int32_t margin = marginrect().left - mPage.left;
+  if (r.left < margin) r.right += margin - r.left, r.left = margin;
   return r;
 }
 
@@ -1924,7 +1931,7 @@ void tqfRepModClient::finishdrag() {
   }
   if (mObjects[static_cast<size_t>(mDragging)].section) {
     const int32_t bar = mDragging;
-    const int32_t top = dragged(bar).top;
+    const int32_t top = inarea(dragged(bar)).top;
     mDragging = -1;
     movesection(bar, top);
     return;
@@ -1942,12 +1949,12 @@ void tqfRepModClient::finishdrag() {
     const qrect r = dragged(i);
     // Nothing goes onto the superclass's lines.
     int32_t line = 0, offset = 0;
-    getLineAndOffsetFromPt(r.top, line, offset);
+    getLineAndOffsetFromPt(inarea(r).top, line, offset);
     if (inheritedline(line)) continue;
     DSGNmoveSizeInfoStruct m;
     m.top = this;
-    m.dtop = r.top - o.shown().top, m.dleft = r.left - o.shown().left;
-    m.dbottom = r.bottom - o.shown().bottom, m.dright = r.right - o.shown().right;
+    m.dtop = r.top - o.inpaper.top, m.dleft = r.left - o.inpaper.left;
+    m.dbottom = r.bottom - o.inpaper.bottom, m.dright = r.right - o.inpaper.right;
     m.flags = DSGNmoveSizeInfoStruct::kApplySize;
     changes.push_back(change{o.field, m});
   }

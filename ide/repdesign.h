@@ -456,8 +456,15 @@ class tqfRepModClient : public tqfld {
   int32_t mDragging = -1;
   qpoint mDragFrom{}, mDragTo{};
   bool mSizing = false;
-  // The rectangle object o takes while the drag is where it is now.
+  // The rectangle object o takes while the drag is where it is now, in
+  // the paper's pixels.
   qrect dragged(int32_t o) const;
+  // A point of the design area in the paper's pixels, and a rectangle of
+  // the paper's pixels in the design area.
+  qpoint onpaper(const qpoint& p) const { return qpoint{p.v - mPage.top, p.h - mPage.left}; }
+  qrect inarea(const qrect& r) const {
+    return qrect{r.top + mPage.top, r.left + mPage.left, r.bottom + mPage.top, r.right + mPage.left};
+  }
   // Writes the places of the dragged objects into their records.
   void finishdrag();
   // A section bar dragged: the highest its top may go (just below the

@@ -565,6 +565,12 @@ TEST_F(ReportDesigner, AnObjectsRectangleIsInThePapersOwnPixels) {
     EXPECT_EQ(corners(now.shown()), corners(qrect{paper.top + at.top, paper.left + at.left, paper.bottom + at.top,
                                                   paper.right + at.left}));
   }
+  // Scrolled, a drag half an inch right, where the object is shown, moves
+  // it half an inch on the paper.
+  const qrect shown = designer->objects()[0].shown();
+  dragfrom(shown.left + 4, shown.top + 2, shown.left + 4 + 36, shown.top + 2);
+  EXPECT_EQ(designer->objects()[0].inpaper.left, paper.left + 36);
+  EXPECT_EQ(designer->objects()[0].inpaper.top, paper.top) << "on its line";
 }
 
 // Copied objects paste into the current section's body from its top,
