@@ -1931,9 +1931,10 @@ void tqfRepModClient::finishdrag() {
   }
   if (mObjects[static_cast<size_t>(mDragging)].section) {
     const int32_t bar = mDragging;
-    const int32_t top = inarea(dragged(bar)).top;
+    int32_t line = 0, offset = 0;
+    getLineAndOffsetFromPt(inarea(dragged(bar)).top, line, offset);
     mDragging = -1;
-    movesection(bar, top);
+    doMoveSection(bar, line);
     return;
   }
   // Each object's field stores its move from the lines as they stand
@@ -1990,11 +1991,9 @@ int32_t tqfRepModClient::highestbartop(int32_t bar) const {
   return used < 0 ? linetop(0) : linetop(used + 1);
 }
 
-void tqfRepModClient::movesection(int32_t bar, int32_t top) {
+void tqfRepModClient::doMoveSection(int32_t bar, int32_t line) {
   const int32_t from = recordline(mObjects[static_cast<size_t>(bar)].number);
-  int32_t to = 0, offset = 0;
-  getLineAndOffsetFromPt(top, to, offset);
-  to = std::clamp<int32_t>(to, 0, kLastLine);
+  const int32_t to = std::clamp<int32_t>(line, 0, kLastLine);
   if (to == from) return;
   {
     classholder c(mClass);

@@ -468,11 +468,11 @@ class tqfRepModClient : public tqfld {
   // Writes the places of the dragged objects into their records.
   void finishdrag();
   // A section bar dragged: the highest its top may go (just below the
-  // last line above it that holds objects), and the bar moved to the line
-  // its top is let go on: lines below it are inserted or empty ones above
-  // it deleted, so that the section above grows or shrinks.
+  // last line above it that holds objects), and the bar moved to line
+  // (the one its top is let go on): lines below it are inserted or empty
+  // ones above it deleted, so that the section above grows or shrinks.
   int32_t highestbartop(int32_t bar) const;
-  void movesection(int32_t bar, int32_t top);
+  void doMoveSection(int32_t bar, int32_t line);
   // The line of record n of the class (0 when it has none).
   int32_t recordline(short n) const;
   // Opens the pop-up editor on text object o.
