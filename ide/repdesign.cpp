@@ -934,14 +934,34 @@ void tqfRepModClient::sectionat(int32_t y, int32_t& top, int32_t& bottom) const 
 }
 
 int32_t tqfRepModClient::enclosingsection(int32_t index) const {
+  return findBelowSection(mObjects[static_cast<size_t>(index)].inpaper.top, false);
+}
+
+int32_t tqfRepModClient::findAboveSection(int32_t y, bool withPosition) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (i == index || !o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition) continue;
-    if (o.shown().top > mObjects[static_cast<size_t>(index)].shown().top) continue;
-    if (found < 0 || o.shown().top >= mObjects[static_cast<size_t>(found)].shown().top) found = i;
+    if (!o.section || o.hidden || (!withPosition && o.marker.sectionType() == REPfmtObjInfo::kPosition)) continue;
+    if (o.inpaper.top <= y) continue;
+    if (found < 0 || o.inpaper.top < mObjects[static_cast<size_t>(found)].inpaper.top) found = i;
   }
   return found;
+}
+
+int32_t tqfRepModClient::findBelowSection(int32_t y, bool withPosition) const {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (!o.section || o.hidden || (!withPosition && o.marker.sectionType() == REPfmtObjInfo::kPosition)) continue;
+    if (o.inpaper.top >= y) continue;
+    if (found < 0 || o.inpaper.top > mObjects[static_cast<size_t>(found)].inpaper.top) found = i;
+  }
+  return found;
+}
+
+int32_t tqfRepModClient::prevNextSection(int32_t index, bool before, bool withPosition) const {
+  const int32_t top = mObjects[static_cast<size_t>(index)].inpaper.top;
+  return before ? findBelowSection(top, withPosition) : findAboveSection(top, withPosition);
 }
 
 bool tqfRepModClient::selectedlocked(int32_t n) const {

@@ -122,6 +122,13 @@ class tqfRepModClient : public tqfld {
   // The nearest shown section above section index that is not a position
   // section (-1: none).
   int32_t enclosingsection(int32_t index) const;
+  // Among the shown sections (position sections only withPosition), the
+  // one whose top on the paper is the least below y, and the one whose
+  // top is the greatest above y (-1: none); the one after or (before)
+  // before section index.
+  int32_t findAboveSection(int32_t y, bool withPosition) const;
+  int32_t findBelowSection(int32_t y, bool withPosition) const;
+  int32_t prevNextSection(int32_t index, bool before, bool withPosition) const;
   // Object o's design field, or a section's marker field, while it lives
   // (null when it went, or it has none).
   static tqfRepFld* fieldof(const object& o);

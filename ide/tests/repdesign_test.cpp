@@ -573,6 +573,43 @@ TEST_F(ReportDesigner, AnObjectsRectangleIsInThePapersOwnPixels) {
   EXPECT_EQ(designer->objects()[0].inpaper.top, paper.top) << "on its line";
 }
 
+// The sections above and below a place on the paper are the shown bars
+// whose tops lie nearest beyond it, position sections only when asked;
+// a section's previous and next are those above and below its own top.
+TEST_F(ReportDesigner, TheSectionsAboveAndBelowAPlaceOnThePaper) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,26,3,0,0,0)");
+  name("Invoice");
+  std::vector<int32_t> bars, plain;
+  for (int32_t i = 0; i < static_cast<int32_t>(designer->objects().size()); i++)
+    if (designer->objects()[static_cast<size_t>(i)].section) bars.push_back(i);
+  std::sort(bars.begin(), bars.end(), [&](int32_t a, int32_t b) {
+    return designer->objects()[static_cast<size_t>(a)].inpaper.top <
+           designer->objects()[static_cast<size_t>(b)].inpaper.top;
+  });
+  int32_t position = -1;
+  for (const int32_t b : bars)
+    if (designer->objects()[static_cast<size_t>(b)].marker.sectionType() == REPfmtObjInfo::kPosition) position = b;
+    else plain.push_back(b);
+  ASSERT_GE(position, 0) << "the position section";
+  ASSERT_GE(plain.size(), 2u);
+  const auto top = [&](int32_t i) { return designer->objects()[static_cast<size_t>(i)].inpaper.top; };
+  for (size_t n = 0; n < bars.size(); n++) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(designer->findBelowSection(top(bars[n]) + 1, true), bars[n]);
+    EXPECT_EQ(designer->findAboveSection(top(bars[n]) - 1, true), bars[n]);
+    EXPECT_EQ(designer->prevNextSection(bars[n], true, true), n > 0 ? bars[n - 1] : -1);
+    EXPECT_EQ(designer->prevNextSection(bars[n], false, true), n + 1 < bars.size() ? bars[n + 1] : -1);
+  }
+  // Without position sections the one above the position section is its
+  // enclosing one.
+  const int32_t enclosing = designer->findBelowSection(top(position) + 1, false);
+  EXPECT_NE(enclosing, position);
+  EXPECT_EQ(enclosing, designer->enclosingsection(position));
+  EXPECT_LT(top(enclosing), top(position));
+  EXPECT_EQ(designer->findAboveSection(top(position) - 1, false) == position, false);
+  EXPECT_EQ(designer->findBelowSection(top(bars.front()), true), -1) << "nothing above the first";
+}
+
 // Copied objects paste into the current section's body from its top,
 // keeping their places to one another; a body too short for them grows
 // by empty lines above the next section. The pasted objects take names
