@@ -959,6 +959,19 @@ int32_t tqfRepModClient::findBelowSection(int32_t y, bool withPosition) const {
   return found;
 }
 
+bool tqfRepModClient::calcSectionRect(int32_t ident, qrect& rect, bool inPaper) const {
+  for (const object& o : mObjects) {
+    if (!o.section || o.ident != ident) continue;
+    int32_t top = 0, bottom = 0;
+    sectionat(o.shown().bottom + 1, top, bottom);
+    const qrect& m = marginrect();
+    const qpoint from = inPaper ? qpoint{mPage.top, mPage.left} : qpoint{m.top, m.left};
+    rect = qrect{top - from.v, m.left - from.h, bottom - from.v, m.right - from.h};
+    return true;
+  }
+  return false;
+}
+
 int32_t tqfRepModClient::prevNextSection(int32_t index, bool before, bool withPosition) const {
   const int32_t top = mObjects[static_cast<size_t>(index)].inpaper.top;
   return before ? findBelowSection(top, withPosition) : findAboveSection(top, withPosition);

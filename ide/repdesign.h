@@ -129,6 +129,11 @@ class tqfRepModClient : public tqfld {
   int32_t findAboveSection(int32_t y, bool withPosition) const;
   int32_t findBelowSection(int32_t y, bool withPosition) const;
   int32_t prevNextSection(int32_t index, bool before, bool withPosition) const;
+  // The body of the section of that ident: from just below its bar to
+  // just above the next bar (or the lines' end), across the margins; in
+  // the paper's pixels, or from the margin rectangle's top left corner.
+  // False when no section has that ident.
+  bool calcSectionRect(int32_t ident, qrect& rect, bool inPaper) const;
   // Object o's design field, or a section's marker field, while it lives
   // (null when it went, or it has none).
   static tqfRepFld* fieldof(const object& o);

@@ -608,6 +608,21 @@ TEST_F(ReportDesigner, TheSectionsAboveAndBelowAPlaceOnThePaper) {
   EXPECT_LT(top(enclosing), top(position));
   EXPECT_EQ(designer->findAboveSection(top(position) - 1, false) == position, false);
   EXPECT_EQ(designer->findBelowSection(top(bars.front()), true), -1) << "nothing above the first";
+  // A section's body runs from below its bar to above the next, across
+  // the margins: on the paper, or from the margins' corner.
+  const tqfRepModClient::object& first = designer->objects()[static_cast<size_t>(plain[0])];
+  qrect body{}, frommargins{};
+  ASSERT_TRUE(designer->calcSectionRect(first.ident, body, true));
+  ASSERT_TRUE(designer->calcSectionRect(first.ident, frommargins, false));
+  EXPECT_EQ(body.top, first.inpaper.bottom + 1);
+  EXPECT_EQ(body.bottom, top(plain[1]) - 1) << "above the next bar";
+  const qrect& m = designer->marginrect();
+  const qrect& place = designer->paper().place();
+  EXPECT_EQ(body.left, m.left - place.left);
+  EXPECT_EQ(body.right, m.right - place.left);
+  EXPECT_EQ(frommargins.top, body.top - (m.top - place.top));
+  EXPECT_EQ(frommargins.left, 0);
+  EXPECT_FALSE(designer->calcSectionRect(-5, body, true)) << "no such section";
 }
 
 // Copied objects paste into the current section's body from its top,
