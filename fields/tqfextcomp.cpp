@@ -92,6 +92,8 @@ constexpr size_t kMostHelpText = 255;
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
 constexpr uint32_t kFieldMessageFirst = 1024;
+// The fill pattern that is solid in the fore colour.
+constexpr uint16_t kSolidForePattern = 0;
 
 reportobjectview& reportview() {
   static reportobjectview view;
@@ -424,6 +426,14 @@ tqappfile* tqfBaseExtcomp::reportlibrary(tqfld* field) {
 
 bool tqfBaseExtcomp::saveReportObject(tqfld* field) {
   return repmodfmt(field, true, [field](crbtype& record) { field->saveStyledField(&record); });
+}
+
+EXTCompItem* tqfBaseExtcomp::findcomponent(crbtype* record, int32_t& id) {
+  id = 0;
+  EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(textcolumn(record, kColLibrary), 1, 0, 0) : nullptr;
+  if (item == nullptr) return nullptr;
+  item->makeUsable();
+  return item->getCompId(textcolumn(record, kColComponent), id) && item->findElementList(id, 0, 1) ? item : nullptr;
 }
 
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, uint8_t reportMode) {
@@ -1092,6 +1102,11 @@ void tqfBaseExtcomp::setpalette(const void* palette) {
     handle h(reinterpret_cast<platformhandle>(const_cast<void*>(was)));
     h.alloc(0);
   }
+}
+
+void tqfBaseExtcomp::getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) {
+  tqfld::getEraseDetails(back, fore, pattern);
+  if (inreport() && pattern == kSolidForePattern) back = fore;
 }
 
 void tqfBaseExtcomp::setDefaults() {

@@ -152,6 +152,10 @@ class tqfBaseExtcomp : public tqfld {
   // standard font of slot 2 (a field's is 18), the system's colours; in a
   // report every field's.
   void setDefaults() override;
+  // Pattern 0 is the solid fill of the fore colour: in a report, where the
+  // defaults are every field's (a white fill over a black back), the field
+  // is erased white as the paper it stands on.
+  void getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) override;
   static constexpr int kDefaultFontSlot = 2;
   static constexpr uint32_t kDefaultFore = 0x80000005, kDefaultBack = 0x80000033, kDefaultText = 0x80000008;
 
@@ -242,6 +246,20 @@ class tqfBaseExtcomp : public tqfld {
   // pixels) with message 0x230000, wParam flags, the object's value as
   // parameter 1. The component's answer (0: it drew nothing).
   intptr_t printobject(HDCstruct* dc, const qrect& r, const fldval& value, uintptr_t flags);
+  // The messages a report's run sends a component object's component:
+  // whether it is drawn off screen first (bit 0 of the answer), whether
+  // it adds its own print objects (not 0: it does; lParam the run's job
+  // and print object), and the call that has it add them (the same
+  // lParam).
+  static constexpr uint32_t kCompPrintOffscreen = 0x240000, kCompPrintAddsOwn = 0x340000,
+                            kCompPrintOwn = 0x320000;
+  // Has the component add its own print objects (kCompPrintOwn with
+  // lParam record); its answer.
+  intptr_t printown(intptr_t record) { return callcomponent(kCompPrintOwn, 0, record); }
+  // The library and control an object record names (columns 45 and 46),
+  // found in the component manager, the control's id in id; null when
+  // either is not there.
+  static EXTCompItem* findcomponent(crbtype* record, int32_t& id);
   // The field event being sent, as the component's event, sent to it.
   void extSendC(int32_t code);
 

@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/pixdraw.h"
+#include "platform/storedpict.h"
 #include "platform/textdraw.h"
 #include "plugins/compmanager.h"
 #include "sdk/extcomp.h"
@@ -203,4 +204,20 @@ bool tqfIconArrayExtComp::componentdraws(uint32_t message, HDCstruct* dc, int32_
   listreference shown(&list());
   info.list = static_cast<void*>(shown.outer);
   return callcomponent(message, 0, reinterpret_cast<intptr_t>(&info)) != 0;
+}
+
+bool tqfPictureExtComp::printobject(HDCstruct* dc, const qrect& r, const fldval& value, uintptr_t flags) {
+  if (dc == nullptr) return false;
+  if (asks() && EXTpaintWithin(dc, r, [&](intptr_t record) {
+        return callcomponent(kCompPaintObject, flags, record, new fldval(value));
+      }) != 0)
+    return true;
+  uchar* data = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  const_cast<fldval&>(value).getbinary(data, length, lock);
+  if (data == nullptr || length <= 0) return false;
+  qrect at = r;
+  GDIdrawPicture(dc, data, length, 0, &at, false, false);
+  return true;
 }

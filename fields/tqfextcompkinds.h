@@ -56,6 +56,11 @@ class tqfPictureExtComp : public tqfExtCompOn<tqfUpicture> {
   // picture field's icon without one); the field's number or name; its
   // knobs while it is selected.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // While a report prints, the component draws the object into dc at r
+  // as the plain kind's does (message 0x230000, the value as parameter
+  // 1); where it draws nothing (or is not there), the value is drawn as
+  // the picture it holds. False when nothing was drawn.
+  bool printobject(HDCstruct* dc, const qrect& r, const fldval& value, uintptr_t flags);
   static constexpr int32_t kPlaceholderIcon = 1818;
   static constexpr int32_t kPlaceholderBorderWidth = 2;
   static constexpr uint32_t kPlaceholderBorderColour = 0x80000034;

@@ -161,7 +161,7 @@ void tqfRepModClient::edittext(int32_t o) {
     if (record == nullptr) return;
     spec.font = wrrec::reportfont(mClass.app, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
   }
-  qrect r = text.rect;
+  qrect r = text.shown();
   qpoint topleft{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left)};
   WNDmapWindowPoint(hwnd(), kHWNDdesktop, &topleft);
   r = qrect{topleft.v, topleft.h, topleft.v + (r.bottom - r.top), topleft.h + (r.right - r.left)};
@@ -618,7 +618,7 @@ void tqfRepModClient::makefields() {
       o.fieldunique = o.markerfield->uniqueid();
       continue;
     }
-    o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
+    o.field = tqfRepFld::makefld(this, o.type, o.number, o.shown(), o.level, o.locked, o.group);
     o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
   }
   placefields();
@@ -627,7 +627,7 @@ void tqfRepModClient::makefields() {
 qrect tqfRepModClient::barrect(int32_t o) const {
   qrect client{};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
-  const qrect bar = dragged(o);
+  const qrect bar = inarea(dragged(o));
   return qrect{bar.top, client.left + mStrip, bar.bottom, client.right};
 }
 
@@ -637,7 +637,7 @@ void tqfRepModClient::placefields() {
     const auto n = static_cast<int32_t>(i);
     if (tqfRepSection* marker = markerof(o)) marker->place(barrect(n), n == mDragging);
     // A line's pen reaches past its end points.
-    if (tqfRepFld* field = fieldof(o)) field->place(dragged(n), o.line ? o.pen : 0, mStrip, o.hidden);
+    if (tqfRepFld* field = fieldof(o)) field->place(inarea(dragged(n)), o.line ? o.pen : 0, mStrip, o.hidden);
   }
 }
 
@@ -831,16 +831,19 @@ void tqfRepModClient::buildLineArray(appfmt& fmt) {
                              : mStrip;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
     o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
+    qrect shown{};
     if (o.line) {
       // A line runs from its start to its end point, either way.
-      o.rect = qrect{top, left, top + p.height, left + width};
-      repmove::normRect(&o.rect);
+      shown = qrect{top, left, top + p.height, left + width};
+      repmove::normRect(&shown);
       uint16_t pattern = 0;
       uchar hairline = 0;
       penOfLineStyle(static_cast<short>(record->getlong(bobjrec::kColLine)), o.pen, pattern, hairline, 0);
     } else {
-      o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+      shown = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
     }
+    o.paperat = qpoint{mPage.top, mPage.left};
+    o.inpaper = qrect{shown.top - mPage.top, shown.left - mPage.left, shown.bottom - mPage.top, shown.right - mPage.left};
   }
 }
 
@@ -925,20 +928,53 @@ void tqfRepModClient::sectionat(int32_t y, int32_t& top, int32_t& bottom) const 
   bottom = linetop(kLastLine + 1) - 1;
   for (const object& o : mObjects) {
     if (!o.section || o.hidden) continue;
-    if (o.rect.bottom < y) top = std::max(top, o.rect.bottom + 1);
-    else bottom = std::min(bottom, o.rect.top - 1);
+    if (o.shown().bottom < y) top = std::max(top, o.shown().bottom + 1);
+    else bottom = std::min(bottom, o.shown().top - 1);
   }
 }
 
 int32_t tqfRepModClient::enclosingsection(int32_t index) const {
+  return findBelowSection(mObjects[static_cast<size_t>(index)].inpaper.top, false);
+}
+
+int32_t tqfRepModClient::findAboveSection(int32_t y, bool withPosition) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (i == index || !o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition) continue;
-    if (o.rect.top > mObjects[static_cast<size_t>(index)].rect.top) continue;
-    if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
+    if (!o.section || o.hidden || (!withPosition && o.marker.sectionType() == REPfmtObjInfo::kPosition)) continue;
+    if (o.inpaper.top <= y) continue;
+    if (found < 0 || o.inpaper.top < mObjects[static_cast<size_t>(found)].inpaper.top) found = i;
   }
   return found;
+}
+
+int32_t tqfRepModClient::findBelowSection(int32_t y, bool withPosition) const {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (!o.section || o.hidden || (!withPosition && o.marker.sectionType() == REPfmtObjInfo::kPosition)) continue;
+    if (o.inpaper.top >= y) continue;
+    if (found < 0 || o.inpaper.top > mObjects[static_cast<size_t>(found)].inpaper.top) found = i;
+  }
+  return found;
+}
+
+bool tqfRepModClient::calcSectionRect(int32_t ident, qrect& rect, bool inPaper) const {
+  for (const object& o : mObjects) {
+    if (!o.section || o.ident != ident) continue;
+    int32_t top = 0, bottom = 0;
+    sectionat(o.shown().bottom + 1, top, bottom);
+    const qrect& m = marginrect();
+    const qpoint from = inPaper ? qpoint{mPage.top, mPage.left} : qpoint{m.top, m.left};
+    rect = qrect{top - from.v, m.left - from.h, bottom - from.v, m.right - from.h};
+    return true;
+  }
+  return false;
+}
+
+int32_t tqfRepModClient::prevNextSection(int32_t index, bool before, bool withPosition) const {
+  const int32_t top = mObjects[static_cast<size_t>(index)].inpaper.top;
+  return before ? findBelowSection(top, withPosition) : findAboveSection(top, withPosition);
 }
 
 bool tqfRepModClient::selectedlocked(int32_t n) const {
@@ -1126,7 +1162,7 @@ void tqfRepModClient::dropframe(FLDdragDrop* drag, bool show) {
   const int32_t section = drag->foundpart - 1;
   if (section < 0 || section >= static_cast<int32_t>(mObjects.size())) return;
   int32_t top = 0, bottom = 0;
-  sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+  sectionat(mObjects[static_cast<size_t>(section)].shown().bottom + 1, top, bottom);
   setdropband(qrect{top, marginrect().left, bottom, marginrect().right}, false);
 }
 
@@ -1164,7 +1200,7 @@ void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
     return;
   }
   int32_t top = 0, bottom = 0;
-  sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+  sectionat(mObjects[static_cast<size_t>(section)].shown().bottom + 1, top, bottom);
   setdropband(qrect{top, marginrect().left, bottom, marginrect().right}, false);
 }
 
@@ -1509,8 +1545,11 @@ int32_t tqfRepModClient::objectat(const qpoint& p) const {
     // A section's marker line spans the paper; a line is hit within its
     // pen's width and a pixel more on each side.
     const int32_t grow = o.line ? o.pen + 1 : 0;
-    const bool across = o.section ? p.h >= mStrip : p.h >= o.rect.left - grow && p.h <= o.rect.right + grow;
-    const bool inside = across && p.v >= o.rect.top - grow && p.v <= o.rect.bottom + grow;
+    const qpoint at = onpaper(p);
+    const qrect& r = o.inpaper;
+    // A bar is hit right of the strip's edge, in the area.
+    const bool across = o.section ? p.h >= mStrip : at.h >= r.left - grow && at.h <= r.right + grow;
+    const bool inside = across && at.v >= r.top - grow && at.v <= r.bottom + grow;
     if (inside) return i;
   }
   return -1;
@@ -1599,8 +1638,9 @@ bool tqfRepModClient::positiontext(const qpoint& p, std::string& text) const {
   bool below = false;
   for (const object& o : mObjects) {
     if (!o.section || o.hidden) continue;
-    if (p.v >= o.rect.top && p.v <= o.rect.bottom) return false;
-    below = below || o.rect.bottom < p.v;
+    const int32_t v = onpaper(p).v;
+    if (v >= o.inpaper.top && v <= o.inpaper.bottom) return false;
+    below = below || o.inpaper.bottom < v;
   }
   if (!below) return false;
   int32_t top = 0, bottom = 0;
@@ -1780,9 +1820,10 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
   if (hit >= 0 && !extend && !readonly() && (!mObjects[static_cast<size_t>(hit)].section || barmoves(hit))) {
     // The knob at the bottom right corner sizes, the rest moves; a section
     // bar (but the report's end) moves up and down.
-    const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
-    mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(point->h - r.right) <= kKnobSize / 2 &&
-              std::abs(point->v - r.bottom) <= kKnobSize / 2;
+    const qrect& r = mObjects[static_cast<size_t>(hit)].inpaper;
+    const qpoint at = onpaper(*point);
+    mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(at.h - r.right) <= kKnobSize / 2 &&
+              std::abs(at.v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
     mDragFrom = mDragTo = *point;
     // The grid the drag snaps to, as the class has it now.
@@ -1803,7 +1844,7 @@ bool tqfRepModClient::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v
   (void)hwnd;
   const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
-  return repmarker::onbutton(marker.rect.top, marker.rect.bottom, x, v);
+  return repmarker::onbutton(marker.shown().top, marker.shown().bottom, x, v);
 }
 
 bool tqfRepModClient::barmoves(int32_t o) const {
@@ -1843,12 +1884,12 @@ uint32_t tqfRepModClient::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 }
 
 qrect tqfRepModClient::dragged(int32_t o) const {
-  qrect r = mObjects[static_cast<size_t>(o)].rect;
+  qrect r = mObjects[static_cast<size_t>(o)].inpaper;
   if (mObjects[static_cast<size_t>(o)].section) {
     // A bar follows the pointer up and down, no higher than the objects
     // of the section above it.
     if (o != mDragging) return r;
-    const int32_t top = std::max(r.top + mDragTo.v - mDragFrom.v, highestbartop(o));
+    const int32_t top = std::max(r.top + mDragTo.v - mDragFrom.v, onpaper(qpoint{highestbartop(o), 0}).v);
     r.bottom += top - r.top;
     r.top = top;
     return r;
@@ -1867,7 +1908,8 @@ qrect tqfRepModClient::dragged(int32_t o) const {
       // The right and bottom edges to the grid and a line's top; one
       // pixel before them but for a line.
       const int32_t before = line ? 0 : 1;
-      const int32_t right = snapacross(r.right + before) - before, bottom = snapdown(r.bottom + before) - before;
+      const int32_t right = snapacross(r.right + mPage.left + before) - mPage.left - before;
+      const int32_t bottom = snapdown(r.bottom + mPage.top + before) - mPage.top - before;
       if (right - r.left >= least) r.right = right;
       if (bottom - r.top >= least) r.bottom = bottom;
     }
@@ -1876,12 +1918,13 @@ qrect tqfRepModClient::dragged(int32_t o) const {
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
   if (mDragGrid.flags[kSnapMoves]) {
     // The top left corner to the grid and a line's top; the rest with it.
-    const int32_t left = snapacross(r.left), top = snapdown(r.top);
+    const int32_t left = snapacross(r.left + mPage.left) - mPage.left, top = snapdown(r.top + mPage.top) - mPage.top;
     r.right += left - r.left, r.bottom += top - r.top;
     r.left = left, r.top = top;
   }
   // Nothing moves left of the left margin.
-  if (r.left < marginrect().left) r.right += marginrect().left - r.left, r.left = marginrect().left;
+  const int32_t margin = marginrect().left - mPage.left;
+  if (r.left < margin) r.right += margin - r.left, r.left = margin;
   return r;
 }
 
@@ -1921,9 +1964,10 @@ void tqfRepModClient::finishdrag() {
   }
   if (mObjects[static_cast<size_t>(mDragging)].section) {
     const int32_t bar = mDragging;
-    const int32_t top = dragged(bar).top;
+    int32_t line = 0, offset = 0;
+    getLineAndOffsetFromPt(inarea(dragged(bar)).top, line, offset);
     mDragging = -1;
-    movesection(bar, top);
+    doMoveSection(bar, line);
     return;
   }
   // Each object's field stores its move from the lines as they stand
@@ -1939,12 +1983,12 @@ void tqfRepModClient::finishdrag() {
     const qrect r = dragged(i);
     // Nothing goes onto the superclass's lines.
     int32_t line = 0, offset = 0;
-    getLineAndOffsetFromPt(r.top, line, offset);
+    getLineAndOffsetFromPt(inarea(r).top, line, offset);
     if (inheritedline(line)) continue;
     DSGNmoveSizeInfoStruct m;
     m.top = this;
-    m.dtop = r.top - o.rect.top, m.dleft = r.left - o.rect.left;
-    m.dbottom = r.bottom - o.rect.bottom, m.dright = r.right - o.rect.right;
+    m.dtop = r.top - o.inpaper.top, m.dleft = r.left - o.inpaper.left;
+    m.dbottom = r.bottom - o.inpaper.bottom, m.dright = r.right - o.inpaper.right;
     m.flags = DSGNmoveSizeInfoStruct::kApplySize;
     changes.push_back(change{o.field, m});
   }
@@ -1980,11 +2024,9 @@ int32_t tqfRepModClient::highestbartop(int32_t bar) const {
   return used < 0 ? linetop(0) : linetop(used + 1);
 }
 
-void tqfRepModClient::movesection(int32_t bar, int32_t top) {
+void tqfRepModClient::doMoveSection(int32_t bar, int32_t line) {
   const int32_t from = recordline(mObjects[static_cast<size_t>(bar)].number);
-  int32_t to = 0, offset = 0;
-  getLineAndOffsetFromPt(top, to, offset);
-  to = std::clamp<int32_t>(to, 0, kLastLine);
+  const int32_t to = std::clamp<int32_t>(line, 0, kLastLine);
   if (to == from) return;
   {
     classholder c(mClass);

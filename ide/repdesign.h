@@ -36,7 +36,16 @@ class tqfRepModClient : public tqfld {
   // then is its marker line).
   struct object {
     short number = 0;
-    qrect rect{};
+    // The object's rectangle in the paper's own pixels (a section's bar
+    // reaches left of the paper into the strip), and where the paper's
+    // top left corner stood in the design area when the objects were
+    // laid out: shown is the rectangle there.
+    qrect inpaper{};
+    qpoint paperat{};
+    qrect shown() const {
+      return qrect{inpaper.top + paperat.v, inpaper.left + paperat.h, inpaper.bottom + paperat.v,
+                   inpaper.right + paperat.h};
+    }
     std::string name;
     bool section = false;
     bool locked = false;
@@ -113,6 +122,18 @@ class tqfRepModClient : public tqfld {
   // The nearest shown section above section index that is not a position
   // section (-1: none).
   int32_t enclosingsection(int32_t index) const;
+  // Among the shown sections (position sections only withPosition), the
+  // one whose top on the paper is the least below y, and the one whose
+  // top is the greatest above y (-1: none); the one after or (before)
+  // before section index.
+  int32_t findAboveSection(int32_t y, bool withPosition) const;
+  int32_t findBelowSection(int32_t y, bool withPosition) const;
+  int32_t prevNextSection(int32_t index, bool before, bool withPosition) const;
+  // The body of the section of that ident: from just below its bar to
+  // just above the next bar (or the lines' end), across the margins; in
+  // the paper's pixels, or from the margin rectangle's top left corner.
+  // False when no section has that ident.
+  bool calcSectionRect(int32_t ident, qrect& rect, bool inPaper) const;
   // Object o's design field, or a section's marker field, while it lives
   // (null when it went, or it has none).
   static tqfRepFld* fieldof(const object& o);
@@ -447,16 +468,23 @@ class tqfRepModClient : public tqfld {
   int32_t mDragging = -1;
   qpoint mDragFrom{}, mDragTo{};
   bool mSizing = false;
-  // The rectangle object o takes while the drag is where it is now.
+  // The rectangle object o takes while the drag is where it is now, in
+  // the paper's pixels.
   qrect dragged(int32_t o) const;
+  // A point of the design area in the paper's pixels, and a rectangle of
+  // the paper's pixels in the design area.
+  qpoint onpaper(const qpoint& p) const { return qpoint{p.v - mPage.top, p.h - mPage.left}; }
+  qrect inarea(const qrect& r) const {
+    return qrect{r.top + mPage.top, r.left + mPage.left, r.bottom + mPage.top, r.right + mPage.left};
+  }
   // Writes the places of the dragged objects into their records.
   void finishdrag();
   // A section bar dragged: the highest its top may go (just below the
-  // last line above it that holds objects), and the bar moved to the line
-  // its top is let go on: lines below it are inserted or empty ones above
-  // it deleted, so that the section above grows or shrinks.
+  // last line above it that holds objects), and the bar moved to line
+  // (the one its top is let go on): lines below it are inserted or empty
+  // ones above it deleted, so that the section above grows or shrinks.
   int32_t highestbartop(int32_t bar) const;
-  void movesection(int32_t bar, int32_t top);
+  void doMoveSection(int32_t bar, int32_t line);
   // The line of record n of the class (0 when it has none).
   int32_t recordline(short n) const;
   // Opens the pop-up editor on text object o.

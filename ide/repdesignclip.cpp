@@ -69,7 +69,7 @@ bool tqfRepModClient::doCopy() {
   std::vector<std::pair<short, int32_t>> copied;
   for (const int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (!o.section) copied.emplace_back(o.number, o.rect.top - linetop(0));
+    if (!o.section) copied.emplace_back(o.number, o.shown().top - linetop(0));
   }
   handle h;
   if (copied.empty() || !carriedclass(copied, h, mClass)) {
@@ -184,8 +184,8 @@ int32_t tqfRepModClient::sectionindexat(int32_t y) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (!o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition || o.rect.bottom >= y) continue;
-    if (found < 0 || o.rect.bottom > mObjects[static_cast<size_t>(found)].rect.bottom) found = i;
+    if (!o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition || o.shown().bottom >= y) continue;
+    if (found < 0 || o.shown().bottom > mObjects[static_cast<size_t>(found)].shown().bottom) found = i;
   }
   return found;
 }
@@ -212,7 +212,7 @@ bool tqfRepModClient::dropobjects(tqfRepModClient& source, FLDdragDrop* drag, co
     const object& o = source.mObjects[static_cast<size_t>(i)];
     if (o.section) continue;
     copied.emplace_back(o.number, 0);
-    pieces.push_back(placement{o.number, at.v + o.rect.top - grab.v, at.h + o.rect.left - grab.h});
+    pieces.push_back(placement{o.number, at.v + o.shown().top - grab.v, at.h + o.shown().left - grab.h});
   }
   ownedhandle owned;
   if (copied.empty() || !carriedclass(copied, owned.h, source.mClass)) return false;

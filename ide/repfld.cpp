@@ -277,7 +277,13 @@ void tqfRepFld::place(const qrect& shown, int32_t grow, int32_t leftmost, bool h
   }
   // The component's window takes the object's own rectangle.
   qrect was{};
-  if (under != nullptr) movewindow(under, shown, was);
+  if (under != nullptr) {
+    movewindow(under, shown, was);
+    // The component draws in the field's own size, which follows its
+    // window.
+    const qrect at = inparent(under, shown);
+    under->setbounds(at.top, at.left, at.bottom - at.top + 1, at.right - at.left + 1);
+  }
   movewindow(this, r, mWindowRect);
 }
 

@@ -252,8 +252,8 @@ void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos, int32_t c
   if (o.type == kRepComponentField || o.type == kRepComponent) {
     // Drawn by its component when the device outputs it.
     if (o.component.get() == nullptr) return;
-    p.kind = kPriExternal;
     p.flags2 |= PRIobjectStruct::k2KeepOnPage;
+    if (!prepExtObj(o, p) || !isvalid(this)) return;
     seterror(static_cast<int32_t>(PRIaddObject(jobParms.job, &p)));
     pos = p.pos;
     return;

@@ -12,6 +12,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqfextcompkinds.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -145,16 +146,55 @@ int32_t tqprintRep::drawcomponent(HDCstruct* dc, const PRIobjectStruct* object) 
   FLDcreateStruct create;
   std::unique_ptr<tqfld> field(tqfBaseExtcomp::makefld(record, create, at, tqfBaseExtcomp::kReportPrint));
   auto* plain = dynamic_cast<tqfBaseExtcomp*>(field.get());
-  if (plain == nullptr || plain->component() == nullptr) return 0;
-  wrcomp::loadField(plain, *record, at);
+  auto* picture = dynamic_cast<tqfPictureExtComp*>(field.get());
+  if (picture == nullptr && (plain == nullptr || plain->component() == nullptr)) return 0;
+  wrcomp::loadField(field.get(), *record, at);
   // The component's fonts are the report's while it draws.
   tqappfile* const was = gEXTCompManager != nullptr ? gEXTCompManager->getReportAppFile() : nullptr;
   if (gEXTCompManager != nullptr) gEXTCompManager->setReportAppFile(owner.app);
   fldval value;
   if (object->value != nullptr) value = *object->value;
-  plain->printobject(dc, PRIconvRectToDC(dc, object->pos.rect), value, 0);
+  const qrect r = PRIconvRectToDC(dc, object->pos.rect);
+  if (picture != nullptr) picture->printobject(dc, r, value, 0);
+  else plain->printobject(dc, r, value, 0);
   if (gEXTCompManager != nullptr) gEXTCompManager->setReportAppFile(was);
   return 0;
+}
+
+bool tqprintRep::prepExtObj(const wrinfotype& o, PRIobjectStruct& p) {
+  p.kind = kPriExternal;
+  crbtype* record = o.component.get();
+  int32_t id = 0;
+  EXTCompItem* item = record != nullptr ? tqfBaseExtcomp::findcomponent(record, id) : nullptr;
+  if (item == nullptr || !item->load()) return false;
+  locptype at;
+  at.set(owner);
+  {
+    EXTCompInfo info(item, &at, &at, id);
+    if (item->call(nullptr, tqfBaseExtcomp::kCompPrintOffscreen, 0, 0, &info) & 1)
+      p.flags1 |= PRIobjectStruct::k1Offscreen;
+  }
+  EXTprintObjects objects{jobParms.job, &p};
+  const auto lparam = reinterpret_cast<intptr_t>(&objects);
+  {
+    EXTCompInfo info(item, &at, &at, id);
+    const intptr_t adds = item->call(nullptr, tqfBaseExtcomp::kCompPrintAddsOwn, 0, lparam, &info);
+    item->unload(0);
+    if (adds == 0) return true;
+  }
+  // The component adds its own: a field of it, made for printing with the
+  // values the object keeps, is asked to, with the report's library its
+  // components' while it does; the field's end ends the instance.
+  FLDcreateStruct create;
+  std::unique_ptr<tqfld> field(tqfBaseExtcomp::makefld(record, create, at, tqfBaseExtcomp::kReportPrint));
+  if (auto* plain = dynamic_cast<tqfBaseExtcomp*>(field.get()); plain != nullptr && plain->component() != nullptr) {
+    wrcomp::loadField(plain, *record, at);
+    tqappfile* const was = gEXTCompManager != nullptr ? gEXTCompManager->getReportAppFile() : nullptr;
+    if (gEXTCompManager != nullptr) gEXTCompManager->setReportAppFile(owner.app);
+    plain->printown(lparam);
+    if (gEXTCompManager != nullptr) gEXTCompManager->setReportAppFile(was);
+  }
+  return false;
 }
 
 int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {

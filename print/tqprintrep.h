@@ -31,6 +31,14 @@ class strxxx;
 struct locptype;
 
 // The running total of one field at one level.
+// What a component object's component is given with the messages that
+// ask whether it adds, and have it add, print objects of its own: the
+// run's job and the object's print object.
+struct EXTprintObjects {
+  PRIjobStruct* job = nullptr;
+  PRIobjectStruct* object = nullptr;
+};
+
 struct totentry {
   double sum = 0, max = 0, min = 0;
   int32_t count = 0;
@@ -218,6 +226,13 @@ class tqprintRep : public tqprint {
   // object->ref): a field of its component, made for printing with the
   // values the object's record keeps, draws it into dc where it prints.
   int32_t drawcomponent(HDCstruct* dc, const PRIobjectStruct* object);
+  // A component object o about to be added as p: p becomes the kind its
+  // component draws; the component says whether it is drawn off screen,
+  // and whether the run adds it (true) or the component adds print
+  // objects of its own, which it is then asked to, and the run adds
+  // nothing (false, as when no library or control of its names is
+  // there).
+  bool prepExtObj(const wrinfotype& o, PRIobjectStruct& p);
   int32_t pagereadymsg(PRIpageStruct* page);
   bool startpage(int32_t page, uchar runMethods);
   bool endpage(int32_t page, uchar runMethods);

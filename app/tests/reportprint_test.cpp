@@ -4,6 +4,7 @@
 // prints a report and the run that prints a whole report. Every test
 // compares the whole file.
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -507,6 +508,47 @@ class ReportPrint : public roottest::rootfx {
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
   }
+  // The report's run, printing to a disk file at saved, past its first
+  // record; null when it did not start.
+  tqprintRep* printedfirst(const std::string& saved) {
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    repinst* inst = nullptr;
+    if (repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst) != 0) return nullptr;
+    tqprintRep* run = nullptr;
+    return tqprintRep::next(run) && run->printrecord(1) && run->job() != nullptr ? run : nullptr;
+  }
+  // The job's objects that their components draw, on every page.
+  static std::vector<PRIobjectRow> componentobjects(PRIjobStruct* job) {
+    std::vector<PRIobjectRow> drawn;
+    for (int32_t page = 0; page <= iPRIgetPageCount(job) + 1; ++page)
+      if (std::vector<PRIobjectRow>* rows = iPRIgetObjectsList(job, page))
+        for (const PRIobjectRow& row : *rows)
+          if (row.rec.kind == kPriExternal) drawn.push_back(row);
+    return drawn;
+  }
+  // A white page of 72 dots to the inch, 100 by 60, to draw on.
+  struct page72 {
+    page72() {
+      bm = GDIcreateBitmap(100, 60, 32);
+      GDIcreateScreenDC(&dc);
+      GDIselectBitmap(dc, bm);
+      GDIsetDeviceDPI(dc, 72, 72);
+      const qrect all{0, 0, 59, 99};
+      GDIsetTextColor(dc, 0xFFFFFF);
+      GDIfillRect(dc, &all, GDIgetStockBrush(0));
+    }
+    ~page72() {
+      GDIselectBitmap(dc, nullptr);
+      GDIdeleteScreenDC(dc);
+      GDIdeleteBitmap(bm);
+    }
+    page72(const page72&) = delete;
+    page72& operator=(const page72&) = delete;
+    HBITMAP bm = nullptr;
+    HDCstruct* dc = nullptr;
+  };
   int mWorks = 0;
 
   int32_t rep = 0;
@@ -3804,32 +3846,15 @@ TEST_F(ReportPrint, AComponentObjectIsDrawnByItsComponentWhereItPrints) {
   stamped.stored = {{1, kKept}};
   objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), stamped, sec(4, kSecEnd)});
   const std::string saved = path("stamped.rep");
-  gPriSetDest(kDevDisk);
-  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
-  fromlist(false);
-  repinst* inst = nullptr;
-  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
-  tqprintRep* run = nullptr;
-  ASSERT_TRUE(tqprintRep::next(run));
-  ASSERT_TRUE(run->printrecord(1));
+  tqprintRep* run = printedfirst(saved);
+  ASSERT_NE(run, nullptr);
   PRIjobStruct* job = run->job();
-  ASSERT_NE(job, nullptr);
-  std::vector<PRIobjectRow> drawn;
-  for (int32_t page = 0; page <= iPRIgetPageCount(job) + 1; ++page)
-    if (std::vector<PRIobjectRow>* rows = iPRIgetObjectsList(job, page))
-      for (const PRIobjectRow& row : *rows)
-        if (row.rec.kind == kPriExternal) drawn.push_back(row);
+  std::vector<PRIobjectRow> drawn = componentobjects(job);
   ASSERT_EQ(drawn.size(), 1u) << "the component object, once";
   EXPECT_EQ(drawn[0].rec.ref, 1003u) << "by its ident";
   // Drawn on a page of 72 dots to the inch: half an inch across.
-  HBITMAP bm = GDIcreateBitmap(100, 60, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, bm);
-  GDIsetDeviceDPI(dc, 72, 72);
-  qrect all{0, 0, 59, 99};
-  GDIsetTextColor(dc, 0xFFFFFF);
-  GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  page72 paper;
+  HDCstruct* dc = paper.dc;
   PRIobjectStruct o = drawn[0].rec;
   o.value = &drawn[0].value;
   o.pos.rect.offset(-o.pos.rect.left, -o.pos.rect.top);
@@ -3839,9 +3864,101 @@ TEST_F(ReportPrint, AComponentObjectIsDrawnByItsComponentWhereItPrints) {
   const uint32_t inside = GDIgetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
   EXPECT_TRUE(inside == 0xFF0000u || inside == 0x0000FFu) << std::hex << inside << " (the colour it keeps)";
   EXPECT_EQ(GDIgetPixel(dc, r.right + 2, (r.top + r.bottom) / 2) & 0xFFFFFF, 0xFFFFFFu) << "nothing beside it";
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(bm);
+  run->endprint(0);
+  std::remove(saved.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Asked as a report prints, a component object's component says whether
+// it is drawn off screen first and whether it adds print objects of its
+// own: one that does not is added once to be drawn by it, off screen
+// first as it asks; one that does is asked to, through a field made for
+// it, and nothing is added for it; an object of a control that is not
+// there adds nothing and asks no one.
+TEST_F(ReportPrint, AComponentSaysHowItsObjectPrintsOrAddsItsOwn) {
+  plugintest::componentfolder components(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  // Held open so that what it logged outlives its unloading.
+  const std::string bundle = (components.prog.dir / "components" / "reportstamp.comp" / "reportstamp.so").string();
+  void* handle = dlopen(bundle.c_str(), RTLD_NOW);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "reportstamp_log"));
+  ASSERT_NE(log, nullptr);
+  records({"'East','Bath',10"});
+  struct row {
+    const char* control;
+    size_t added;
+    const char* heard;
+  };
+  for (const row& r : {row{"Stamp", 1, "offscreen;asked;"}, row{"OwnStamp", 0, "offscreen;asked;own;"},
+                       row{"NoSuchStamp", 0, ""}}) {
+    SCOPED_TRACE(r.control);
+    log();
+    object stamped = gaugeobject();
+    stamped.library = "Reportstamp";
+    stamped.control = r.control;
+    objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), stamped, sec(4, kSecEnd)});
+    const std::string saved = path("stamped.rep");
+    tqprintRep* run = printedfirst(saved);
+    ASSERT_NE(run, nullptr);
+    const std::vector<PRIobjectRow> drawn = componentobjects(run->job());
+    EXPECT_EQ(drawn.size(), r.added);
+    for (const PRIobjectRow& o : drawn) EXPECT_NE(o.rec.flags1 & PRIobjectStruct::k1Offscreen, 0) << "off screen";
+    EXPECT_EQ(std::string(log()), r.heard);
+    run->endprint(0);
+    std::remove(saved.c_str());
+  }
+  dlclose(handle);
+}
+
+// A component object of the picture kind prints through its component,
+// and where the component draws nothing, as the picture its value holds,
+// in the object's place.
+TEST_F(ReportPrint, APictureComponentObjectPrintsItsValuesPictureWhereItDrawsNothing) {
+  plugintest::componentfolder components(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  records({"'East','Bath',10"});
+  object stamped = gaugeobject();
+  stamped.library = "Reportstamp";
+  stamped.control = "PictureStamp";
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), stamped, sec(4, kSecEnd)});
+  const std::string saved = path("pictured.rep");
+  tqprintRep* run = printedfirst(saved);
+  ASSERT_NE(run, nullptr);
+  PRIjobStruct* job = run->job();
+  const std::vector<PRIobjectRow> drawn = componentobjects(job);
+  ASSERT_EQ(drawn.size(), 1u);
+  // A red picture as the object's value.
+  constexpr uint32_t kRed = 0x0000FF;
+  HBITMAP art = GDIcreateBitmap(12, 12, 32);
+  HDCstruct* artdc = nullptr;
+  GDIcreateScreenDC(&artdc);
+  GDIselectBitmap(artdc, art);
+  const qrect whole{0, 0, 11, 11};
+  GDIsetTextColor(artdc, kRed);
+  GDIfillRect(artdc, &whole, GDIgetStockBrush(0));
+  artdc->syncBitmap();
+  std::vector<uint8_t> picture;
+  ASSERT_TRUE(GDIbitmapToColorShared(art, picture, true, GDIgetMacColorTable(8)));
+  GDIselectBitmap(artdc, nullptr);
+  GDIdeleteScreenDC(artdc);
+  GDIdeleteBitmap(art);
+  fldval value;
+  value.setbinary(kPicture, picture.data(), static_cast<int32_t>(picture.size()), 0);
+
+  page72 paper;
+  HDCstruct* dc = paper.dc;
+  PRIobjectStruct o = drawn[0].rec;
+  o.value = &value;
+  o.pos.rect.offset(-o.pos.rect.left, -o.pos.rect.top);
+  EXPECT_EQ(run->PriProc(job, kPriMsgDrawExternal, reinterpret_cast<uintptr_t>(dc), &o), 0);
+  const qrect r = PRIconvRectToDC(dc, o.pos.rect);
+  const uint32_t inside = GDIgetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
+  EXPECT_TRUE(inside == 0xFF0000u || inside == 0x0000FFu) << std::hex << inside << " (the picture's red)";
+  EXPECT_EQ(GDIgetPixel(dc, r.right + 2, (r.top + r.bottom) / 2) & 0xFFFFFF, 0xFFFFFFu) << "nothing beside it";
   run->endprint(0);
   std::remove(saved.c_str());
 }

@@ -148,7 +148,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   ASSERT_FALSE(designer->temporary());
   ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_TRUE(designer->objects()[1].section);
-  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  const qrect first = designer->objects()[0].shown(), second = designer->objects()[2].shown();
   // Clicks select: one object, a second with shift, a section alone.
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
@@ -187,10 +187,10 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   fldval wider;
   wider.setlong(2);
   attribute(404, tqfld::kOpAssign, &wider);
-  EXPECT_GT(designer->objects()[0].rect.right - designer->objects()[0].rect.left, first.right - first.left);
-  EXPECT_GT(designer->objects()[2].rect.right - designer->objects()[2].rect.left, second.right - second.left);
+  EXPECT_GT(designer->objects()[0].shown().right - designer->objects()[0].shown().left, first.right - first.left);
+  EXPECT_GT(designer->objects()[2].shown().right - designer->objects()[2].shown().left, second.right - second.left);
   // A section is selected alone and answers alone.
-  const qrect line = designer->objects()[1].rect;
+  const qrect line = designer->objects()[1].shown();
   clickat(200, line.top);
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1}));
   bool section = false;
@@ -215,7 +215,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
 TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 4u);
-  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  const qrect first = designer->objects()[0].shown(), second = designer->objects()[2].shown();
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
   fldval on;
@@ -270,10 +270,10 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepModClient::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
-  EXPECT_EQ(made.rect.left, 100) << "the dragged rectangle, whichever way it was dragged";
-  EXPECT_EQ(made.rect.right, 200);
-  EXPECT_EQ(made.rect.top, 12) << "at the top of the line the drag began on";
-  EXPECT_EQ(made.rect.bottom - made.rect.top + 1, 15);
+  EXPECT_EQ(made.shown().left, 100) << "the dragged rectangle, whichever way it was dragged";
+  EXPECT_EQ(made.shown().right, 200);
+  EXPECT_EQ(made.shown().top, 12) << "at the top of the line the drag began on";
+  EXPECT_EQ(made.shown().bottom - made.shown().top + 1, 15);
   EXPECT_FALSE(made.section);
   EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
   EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
@@ -397,7 +397,7 @@ TEST_F(ReportDesigner, DeleteTakesTheSelectionButTheSectionsEveryReportHas) {
   // The footer's bar is on line 8, above the end's on 9.
   const int32_t footer = indexof(designer->objects()[3].ident);
   ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectionType(), 23);
-  clickat(300, designer->objects()[static_cast<size_t>(footer)].rect.top + 4);
+  clickat(300, designer->objects()[static_cast<size_t>(footer)].shown().top + 4);
   ASSERT_TRUE(designer->doClear());
   ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_EQ(column(designer->objects()[3].number, convrec::kObjTop), 8) << "the end moves up into the footer's line";
@@ -422,13 +422,13 @@ TEST_F(ReportDesigner, TheOrderCommandsMoveBackgroundObjectsAmongTheirNeighbours
   const auto order = [&]() {
     std::vector<int32_t> lefts;
     for (const tqfRepModClient::object& o : designer->objects())
-      if (o.type == 71) lefts.push_back(o.rect.left);
+      if (o.type == 71) lefts.push_back(o.shown().left);
     return lefts;
   };
   ASSERT_EQ(order(), (std::vector<int32_t>{36, 108, 180}));
   const auto select = [&](int32_t left) {
     for (const tqfRepModClient::object& o : designer->objects())
-      if (o.type == 71 && o.rect.left == left) clickat(o.rect.left + 4, o.rect.top + 2);
+      if (o.type == 71 && o.shown().left == left) clickat(o.shown().left + 4, o.shown().top + 2);
   };
   struct row {
     int32_t left, command;
@@ -446,7 +446,7 @@ TEST_F(ReportDesigner, TheOrderCommandsMoveBackgroundObjectsAmongTheirNeighbours
     EXPECT_EQ(order(), r.after) << r.left << " " << r.command;
   }
   // An entry field keeps its place by position: nothing to order.
-  clickat(designer->objects().back().rect.left + 4, designer->objects().back().rect.top + 2);
+  clickat(designer->objects().back().shown().left + 4, designer->objects().back().shown().top + 2);
   EXPECT_FALSE(designer->reorder(601));
 }
 
@@ -504,7 +504,7 @@ TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
     c.get()->setalt(kFmtColFields);
   }
   designer->reload();
-  const int32_t lineheight = designer->objects()[0].rect.bottom - designer->objects()[0].rect.top + 1;
+  const int32_t lineheight = designer->objects()[0].shown().bottom - designer->objects()[0].shown().top + 1;
   press(vkDown, false, true);
   EXPECT_EQ(column(entry, convrec::kObjHeight), lineheight + 1);
   designer->lockselection();
@@ -521,17 +521,17 @@ TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
 TEST_F(ReportDesigner, TheDesignAreaScrollsThePaperAndTheBars) {
   run("Do $clib.$classes.Invoice.$objs.$add(kEntry,60,0.5,0.25,1)");
   name("Invoice");
-  const qrect entry = designer->objects()[0].rect, bar = designer->objects()[1].rect;
+  const qrect entry = designer->objects()[0].shown(), bar = designer->objects()[1].shown();
   const int32_t top = designer->linetop(0);
   ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kSBlineDown, 0, 0));
   EXPECT_EQ(designer->scrolled().v, 12);
   EXPECT_EQ(designer->linetop(0), top - 12);
-  EXPECT_EQ(designer->objects()[0].rect.top, entry.top - 12);
-  EXPECT_EQ(designer->objects()[1].rect.top, bar.top - 12) << "the bar with the paper";
+  EXPECT_EQ(designer->objects()[0].shown().top, entry.top - 12);
+  EXPECT_EQ(designer->objects()[1].shown().top, bar.top - 12) << "the bar with the paper";
   ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMhScroll, kSBlineDown, 0, 0));
   EXPECT_EQ(designer->scrolled().h, 12);
-  EXPECT_EQ(designer->objects()[0].rect.left, entry.left - 12);
-  EXPECT_EQ(designer->objects()[1].rect.left, bar.left) << "bars stay across";
+  EXPECT_EQ(designer->objects()[0].shown().left, entry.left - 12);
+  EXPECT_EQ(designer->objects()[1].shown().left, bar.left) << "bars stay across";
   // A click finds the object where it is drawn now.
   clickat(entry.left - 12 + 4, entry.top - 12 + 2);
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0}));
@@ -541,6 +541,88 @@ TEST_F(ReportDesigner, TheDesignAreaScrollsThePaperAndTheBars) {
   EXPECT_EQ(designer->linetop(0), top);
   ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kToEnd, 0, 0));
   EXPECT_GT(designer->scrolled().v, 600) << "down to the entry on line 60";
+}
+
+// An object's rectangle is in the paper's own pixels: half an inch in
+// from the left margin, wherever the design area is scrolled; where it is
+// shown is that rectangle where the paper stands in the area now.
+TEST_F(ReportDesigner, AnObjectsRectangleIsInThePapersOwnPixels) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,60,0.5,0.25,1)");
+  name("Invoice");
+  const tqfRepModClient::object& entry = designer->objects()[0];
+  const qrect paper = entry.inpaper;
+  const qrect& margins = designer->marginrect();
+  const qrect& place = designer->paper().place();
+  EXPECT_EQ(paper.left, margins.left - place.left + 36) << "half an inch from the margin";
+  EXPECT_EQ(paper.top, designer->linetop(entry.recline) - place.top) << "at the top of its line";
+  for (const unsigned msg : {kWMvScroll, kWMhScroll}) {
+    SCOPED_TRACE(msg);
+    ASSERT_TRUE(designer->scroll(designer->hwnd(), msg, kSBlineDown, 0, 0));
+    const tqfRepModClient::object& now = designer->objects()[0];
+    const auto corners = [](const qrect& r) { return std::vector<int32_t>{r.top, r.left, r.bottom, r.right}; };
+    EXPECT_EQ(corners(now.inpaper), corners(paper)) << "the same on the paper";
+    const qrect& at = designer->paper().place();
+    EXPECT_EQ(corners(now.shown()), corners(qrect{paper.top + at.top, paper.left + at.left, paper.bottom + at.top,
+                                                  paper.right + at.left}));
+  }
+  // Scrolled, a drag half an inch right, where the object is shown, moves
+  // it half an inch on the paper.
+  const qrect shown = designer->objects()[0].shown();
+  dragfrom(shown.left + 4, shown.top + 2, shown.left + 4 + 36, shown.top + 2);
+  EXPECT_EQ(designer->objects()[0].inpaper.left, paper.left + 36);
+  EXPECT_EQ(designer->objects()[0].inpaper.top, paper.top) << "on its line";
+}
+
+// The sections above and below a place on the paper are the shown bars
+// whose tops lie nearest beyond it, position sections only when asked;
+// a section's previous and next are those above and below its own top.
+TEST_F(ReportDesigner, TheSectionsAboveAndBelowAPlaceOnThePaper) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,26,3,0,0,0)");
+  name("Invoice");
+  std::vector<int32_t> bars, plain;
+  for (int32_t i = 0; i < static_cast<int32_t>(designer->objects().size()); i++)
+    if (designer->objects()[static_cast<size_t>(i)].section) bars.push_back(i);
+  std::sort(bars.begin(), bars.end(), [&](int32_t a, int32_t b) {
+    return designer->objects()[static_cast<size_t>(a)].inpaper.top <
+           designer->objects()[static_cast<size_t>(b)].inpaper.top;
+  });
+  int32_t position = -1;
+  for (const int32_t b : bars)
+    if (designer->objects()[static_cast<size_t>(b)].marker.sectionType() == REPfmtObjInfo::kPosition) position = b;
+    else plain.push_back(b);
+  ASSERT_GE(position, 0) << "the position section";
+  ASSERT_GE(plain.size(), 2u);
+  const auto top = [&](int32_t i) { return designer->objects()[static_cast<size_t>(i)].inpaper.top; };
+  for (size_t n = 0; n < bars.size(); n++) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(designer->findBelowSection(top(bars[n]) + 1, true), bars[n]);
+    EXPECT_EQ(designer->findAboveSection(top(bars[n]) - 1, true), bars[n]);
+    EXPECT_EQ(designer->prevNextSection(bars[n], true, true), n > 0 ? bars[n - 1] : -1);
+    EXPECT_EQ(designer->prevNextSection(bars[n], false, true), n + 1 < bars.size() ? bars[n + 1] : -1);
+  }
+  // Without position sections the one above the position section is its
+  // enclosing one.
+  const int32_t enclosing = designer->findBelowSection(top(position) + 1, false);
+  EXPECT_NE(enclosing, position);
+  EXPECT_EQ(enclosing, designer->enclosingsection(position));
+  EXPECT_LT(top(enclosing), top(position));
+  EXPECT_EQ(designer->findAboveSection(top(position) - 1, false) == position, false);
+  EXPECT_EQ(designer->findBelowSection(top(bars.front()), true), -1) << "nothing above the first";
+  // A section's body runs from below its bar to above the next, across
+  // the margins: on the paper, or from the margins' corner.
+  const tqfRepModClient::object& first = designer->objects()[static_cast<size_t>(plain[0])];
+  qrect body{}, frommargins{};
+  ASSERT_TRUE(designer->calcSectionRect(first.ident, body, true));
+  ASSERT_TRUE(designer->calcSectionRect(first.ident, frommargins, false));
+  EXPECT_EQ(body.top, first.inpaper.bottom + 1);
+  EXPECT_EQ(body.bottom, top(plain[1]) - 1) << "above the next bar";
+  const qrect& m = designer->marginrect();
+  const qrect& place = designer->paper().place();
+  EXPECT_EQ(body.left, m.left - place.left);
+  EXPECT_EQ(body.right, m.right - place.left);
+  EXPECT_EQ(frommargins.top, body.top - (m.top - place.top));
+  EXPECT_EQ(frommargins.left, 0);
+  EXPECT_FALSE(designer->calcSectionRect(-5, body, true)) << "no such section";
 }
 
 // Copied objects paste into the current section's body from its top,
@@ -628,7 +710,7 @@ TEST_F(ReportDesigner, TheEditMenuWorksOnTheSelection) {
 // it tells nothing.
 TEST_F(ReportDesigner, ThePaperTellsWhereThePointerIsInItsSection) {
   name("Invoice");
-  const qrect bar = designer->objects()[1].rect;  // the record section's
+  const qrect bar = designer->objects()[1].shown();  // the record section's
   const int32_t left = designer->marginrect().left;
   std::string text;
   ASSERT_TRUE(designer->positiontext(qpoint{bar.bottom + 1 + 18, left + 72}, text));
@@ -653,7 +735,7 @@ TEST_F(ReportDesigner, APastedGroupTakesAGroupIdOfItsOwn) {
   constexpr short kGrouped = 722;
   fldval on;
   on.setlong(1);
-  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  const qrect first = designer->objects()[0].shown(), second = designer->objects()[2].shown();
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
   attribute(569, tqfld::kOpAssign, &on);
@@ -696,7 +778,7 @@ TEST_F(ReportDesigner, APasteIntoAnotherLibraryBringsTheObjectsStyle) {
     wrrec::store(fmtref{host.get(), rep});
   }
   name("Invoice");
-  const qrect at = designer->objects()[0].rect;
+  const qrect at = designer->objects()[0].shown();
   clickat(at.left + 2, at.top + 2);
   qkey copy = makekey(static_cast<uchar>('c'), 0, 0, 1);
   ASSERT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &copy, 1));
@@ -725,7 +807,7 @@ TEST_F(ReportDesigner, APasteIntoAnotherLibraryBringsTheObjectsStyle) {
   for (size_t i = 0; i < into->objects().size() && section < 0; i++)
     if (into->objects()[i].section) section = static_cast<int32_t>(i);
   ASSERT_GE(section, 0);
-  const qrect bar = into->objects()[static_cast<size_t>(section)].rect;
+  const qrect bar = into->objects()[static_cast<size_t>(section)].shown();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   qpoint p{static_cast<int16_t>(bar.top + 1), static_cast<int16_t>(bar.left + 40)};
   into->mouse(into->hwnd(), kWMlButtonDown, &k, &p, 1);
@@ -770,7 +852,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   const tqfRepModClient::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   ASSERT_TRUE(made.section);
   EXPECT_EQ(made.marker.sectionType(), REPfmtObjInfo::kPosition);
-  EXPECT_EQ(made.rect.top, 70);
+  EXPECT_EQ(made.shown().top, 70);
   const std::string section = objs + std::to_string(made.ident) + ".";
   EXPECT_EQ(run("set s to " + section + "$sectiontype").s, "26");
   EXPECT_EQ(run("set s to " + section + "$linenumber").s, "5");
@@ -799,14 +881,14 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
       {2, qrect{82, 36, 99, 107}},
   };
   for (const row& r : rows) {
-    const qrect at = designer->objects()[r.object].rect;
+    const qrect at = designer->objects()[r.object].shown();
     EXPECT_EQ(at.top, r.rect.top) << "object " << r.object;
     EXPECT_EQ(at.left, r.rect.left) << "object " << r.object;
     EXPECT_EQ(at.bottom, r.rect.bottom) << "object " << r.object;
     EXPECT_EQ(at.right, r.rect.right) << "object " << r.object;
   }
-  EXPECT_EQ(designer->objects()[1].rect.top, 54) << "the marker line";
-  EXPECT_EQ(designer->objects()[1].rect.bottom, 69);
+  EXPECT_EQ(designer->objects()[1].shown().top, 54) << "the marker line";
+  EXPECT_EQ(designer->objects()[1].shown().bottom, 69);
   EXPECT_EQ(designer->linetop(7), 100) << "the end bar's line";
   EXPECT_EQ(designer->linetop(9), 128) << "past the end bar's 16 pixels, further lines are empty lines";
   int32_t line = 0, offset = 0;
@@ -868,7 +950,7 @@ TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
 // parameter; a parameter that names no property leaves its cells empty.
 TEST_F(ReportDesigner, ThePropertyListHasALinePerSelectedObject) {
   name("Invoice");
-  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  const qrect first = designer->objects()[0].shown(), second = designer->objects()[2].shown();
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
   fldval on;
@@ -1189,11 +1271,11 @@ TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
   for (const tqfRepModClient::object& o : designer->objects()) {
     if (o.section) {
       const qrect bar = placed(o.markerfield);
-      EXPECT_TRUE(same(bar, qrect{o.rect.top, designer->rulerinset() + designer->stripwidth(), o.rect.bottom,
+      EXPECT_TRUE(same(bar, qrect{o.shown().top, designer->rulerinset() + designer->stripwidth(), o.shown().bottom,
                                   client.right}))
           << o.name;
     } else {
-      EXPECT_TRUE(same(placed(o.field), o.rect)) << o.name;
+      EXPECT_TRUE(same(placed(o.field), o.shown())) << o.name;
     }
   }
   // A press and a release on the second entry's window select it (the
@@ -1211,20 +1293,20 @@ TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
   // Dragged 20 points right: the window goes with the pointer, and stands
   // at the object's new place once the records took it.
   const int32_t ident = designer->objects()[2].ident;
-  const qrect before = designer->objects()[2].rect;
+  const qrect before = designer->objects()[2].shown();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   qpoint from{static_cast<int16_t>(before.top + 3), static_cast<int16_t>(before.left + 3)};
   qpoint to{from.v, static_cast<int16_t>(from.h + 20)};
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
   EXPECT_EQ(placed(second).left, before.left + 20) << "during the drag";
-  EXPECT_EQ(designer->objects()[2].rect.left, before.left) << "the object itself stays until the drag ends";
+  EXPECT_EQ(designer->objects()[2].shown().left, before.left) << "the object itself stays until the drag ends";
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   const tqfRepModClient::object& moved = designer->objects()[static_cast<size_t>(indexof(ident))];
-  EXPECT_EQ(moved.rect.left, before.left + 20);
-  EXPECT_TRUE(same(placed(moved.field), moved.rect));
+  EXPECT_EQ(moved.shown().left, before.left + 20);
+  EXPECT_TRUE(same(placed(moved.field), moved.shown()));
   // The record section collapsed: its entry's window goes out of sight.
-  clickat(designer->rulerinset() + designer->stripwidth() + 10, designer->objects()[1].rect.top + 8);
+  clickat(designer->rulerinset() + designer->stripwidth() + 10, designer->objects()[1].shown().top + 8);
   const tqfRepModClient::object& hidden = designer->objects()[static_cast<size_t>(indexof(ident))];
   ASSERT_TRUE(hidden.hidden);
   ASSERT_NE(hidden.field, nullptr);
@@ -1258,7 +1340,7 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   const auto first = [&]() { return designer->objects()[static_cast<size_t>(indexof(firstident))].number; };
   const auto second = [&]() { return designer->objects()[static_cast<size_t>(indexof(secondident))].number; };
   const auto objectof = [&](int32_t ident) { return designer->objects()[static_cast<size_t>(indexof(ident))]; };
-  ASSERT_EQ(designer->objects()[0].rect.left, 36);
+  ASSERT_EQ(designer->objects()[0].shown().left, 36);
   clickat(50, 30);
   clickat(50, 90, true);
   ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0, 2}));
@@ -1284,8 +1366,8 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   EXPECT_EQ(column(second(), convrec::kObjTop), 10);
   EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
   EXPECT_EQ(column(first(), convrec::kObjWidth), 1000) << "a move keeps the width";
-  EXPECT_EQ(objectof(firstident).rect.left, 72) << "drawn where it was stored";
-  EXPECT_EQ(objectof(firstident).rect.top, designer->linetop(6));
+  EXPECT_EQ(objectof(firstident).shown().left, 72) << "drawn where it was stored";
+  EXPECT_EQ(objectof(firstident).shown().top, designer->linetop(6));
   // In order, the first comes after the record section and the second
   // after the end's bar.
   EXPECT_EQ(indexof(firstident), 1);
@@ -1294,7 +1376,7 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
 
   // A click on one of them without a drag selects it alone; its knob then
   // sizes it half an inch wider.
-  const qrect r = objectof(secondident).rect;
+  const qrect r = objectof(secondident).shown();
   clickat(r.left + 5, r.top + 2);
   ASSERT_EQ(designer->selected(), (std::vector<int32_t>{indexof(secondident)}));
   dragfrom(r.right, r.bottom, r.right + 36, r.bottom);
@@ -1302,7 +1384,7 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   EXPECT_EQ(column(second(), convrec::kObjLeft), 1000) << "sizing keeps the left";
   EXPECT_EQ(column(second(), convrec::kObjTop), 10);
   // Sized far to the left, it keeps 4 points of width.
-  const qrect wide = objectof(secondident).rect;
+  const qrect wide = objectof(secondident).shown();
   dragfrom(wide.right, wide.bottom, wide.right - 300, wide.bottom);
   EXPECT_EQ(column(second(), convrec::kObjWidth), 56) << "4 points";
   EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
@@ -1310,7 +1392,7 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   // Locked, it stays where it is.
   designer->lockselection();
   ASSERT_TRUE(objectof(secondident).locked);
-  const qrect locked = objectof(secondident).rect;
+  const qrect locked = objectof(secondident).shown();
   dragfrom(locked.left + 5, locked.top + 2, locked.left + 100, locked.top + 40);
   EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
   EXPECT_EQ(column(second(), convrec::kObjTop), 10);
@@ -1367,7 +1449,7 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
   for (const row& r : rows) {
     // Clicked where it is drawn now.
     for (const tqfRepModClient::object& o : designer->objects())
-      if (o.number == r.object) clickat(o.rect.left + 5, o.rect.top + 2);
+      if (o.number == r.object) clickat(o.shown().left + 5, o.shown().top + 2);
     ASSERT_EQ(designer->selected().size(), 1u) << r.what;
     fldval v = distance(r.given);
     EXPECT_EQ(attribute(401, tqfld::kOpAssign, &v).getlong(), r.result) << r.what;
@@ -1385,7 +1467,7 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 4u);
   ASSERT_TRUE(designer->objects()[1].section);
-  const qrect bar = designer->objects()[1].rect;  // 54 to 69
+  const qrect bar = designer->objects()[1].shown();  // 54 to 69
   clickat(30, 60);
   ASSERT_EQ(designer->selected(), (std::vector<int32_t>{1}));
   dragfrom(19, 60, 25, 60);
@@ -1553,7 +1635,7 @@ TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
   const auto ask = [&](short number, short a, short op, fldval& result, fldval* given = nullptr) {
     for (size_t i = 0; i < designer->objects().size(); i++)
       if (designer->objects()[i].number == number) {
-        const qrect r = designer->objects()[i].rect;
+        const qrect r = designer->objects()[i].shown();
         clickat(200, r.top + 2);
       }
     EXPECT_TRUE(designer->sectionselected()) << number;
@@ -1634,7 +1716,7 @@ TEST_F(ReportDesigner, NarrowSectionsAreOneLineAcross) {
   attribute(206, tqfld::kOpAssign, &on);
   EXPECT_TRUE(designer->settings().narrow);
   EXPECT_FALSE(designer->objects()[2].hidden) << "shown while the bars are narrow";
-  const qrect bar = designer->objects()[1].rect;
+  const qrect bar = designer->objects()[1].shown();
   EXPECT_EQ(bar.top, 54);
   EXPECT_EQ(bar.bottom, 57) << "four pixels high";
   EXPECT_EQ(designer->linetop(7), 88) << "twelve less than with full bars";
@@ -1678,11 +1760,11 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "the press selects the section";
   const short entry = designer->objects()[0].number;
   const int32_t left = column(entry, convrec::kObjLeft), line = column(entry, convrec::kObjTop);
-  const qrect r = designer->objects()[0].rect;
+  const qrect r = designer->objects()[0].shown();
   dragfrom(r.left + 5, r.top + 5, r.left + 65, r.top + 45);
   EXPECT_EQ(column(entry, convrec::kObjLeft), left);
   EXPECT_EQ(column(entry, convrec::kObjTop), line);
-  EXPECT_EQ(designer->objects()[0].rect.left, r.left) << "nor is it drawn elsewhere";
+  EXPECT_EQ(designer->objects()[0].shown().left, r.left) << "nor is it drawn elsewhere";
   ASSERT_NE(designer->objects()[0].field, nullptr);
   EXPECT_TRUE(designer->objects()[0].field->lookslocked()) << "its knobs show it stays";
 
@@ -1713,7 +1795,7 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
   ASSERT_EQ(designer->objects().size(), 7u);
   const auto oftype = [&](int32_t type) {
     for (const tqfRepModClient::object& o : designer->objects())
-      if (o.type == type) return o.rect;
+      if (o.type == type) return o.shown();
     ADD_FAILURE() << "no object of type " << type;
     return qrect{};
   };
@@ -1748,7 +1830,7 @@ TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
     return nullptr;
   };
   ASSERT_NE(lineobject(), nullptr);
-  const qrect r = lineobject()->rect;
+  const qrect r = lineobject()->shown();
   ASSERT_EQ(r.top, r.bottom) << "a line across";
   const int32_t x = (r.left + r.right) / 2;
   // The thin pen of a new line: two pixels away hit, three not.
@@ -1791,7 +1873,7 @@ TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
   ASSERT_EQ(designer->objects().size(), 4u);
   const short first = designer->objects()[0].number, bar = designer->objects()[1].number,
               last = designer->objects()[2].number;
-  ASSERT_EQ(designer->objects()[1].rect.top, 54);
+  ASSERT_EQ(designer->objects()[1].shown().top, 54);
   // While it is dragged the bar is drawn where the pointer has taken it.
   {
     qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
@@ -1817,7 +1899,7 @@ TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
       {"down by less than a line's height", 0, 4, 2, 3, 5},
   };
   for (const auto& s : steps) {
-    const int32_t barY = s.fromY != 0 ? s.fromY : designer->objects()[1].rect.top + 6;
+    const int32_t barY = s.fromY != 0 ? s.fromY : designer->objects()[1].shown().top + 6;
     dragfrom(300, barY, 300, barY + (s.fromY != 0 ? s.toY - s.fromY : s.toY));
     EXPECT_EQ(column(first, convrec::kObjTop), s.firstLine) << s.what;
     EXPECT_EQ(column(bar, convrec::kObjTop), s.barLine) << s.what;
@@ -1834,7 +1916,7 @@ TEST_F(ReportDesigner, ADoubleClickEditsATextObjectInPlace) {
   short number = 0;
   qrect at{};
   for (const tqfRepModClient::object& o : designer->objects())
-    if (o.type == 64) number = o.number, at = o.rect;
+    if (o.type == 64) number = o.number, at = o.shown();
   ASSERT_NE(number, 0);
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   qpoint p{static_cast<int16_t>(at.top + 4), static_cast<int16_t>(at.left + 4)};
@@ -1884,7 +1966,7 @@ TEST_F(ReportDesigner, ADragSnapsToTheGridAndTheLines) {
   const int32_t ident = designer->objects()[0].ident;
   const auto objectof = [&]() { return designer->objects()[static_cast<size_t>(indexof(ident))]; };
   const auto number = [&]() { return objectof().number; };
-  ASSERT_EQ(objectof().rect.left, 36);
+  ASSERT_EQ(objectof().shown().left, 36);
   // The grid's positions from the margin: (t x 72 + 500) / 1000 pixels
   // for t = 0, 200, 400, ...: 0, 14, 29, 43, 58, ...
   const auto ongrid = [](int32_t x) {
@@ -1895,23 +1977,23 @@ TEST_F(ReportDesigner, ADragSnapsToTheGridAndTheLines) {
   const int32_t margin = designer->marginrect().left;
   // 36 + 17 = 53 lies within half a step (7) before 58; 5 points down
   // stays above the middle of the line, at its top.
-  const qrect r = objectof().rect;
+  const qrect r = objectof().shown();
   dragfrom(r.left + 5, r.top + 2, r.left + 5 + 17, r.top + 2 + 5);
-  EXPECT_EQ(objectof().rect.left, margin + 58);
+  EXPECT_EQ(objectof().shown().left, margin + 58);
   EXPECT_EQ(column(number(), convrec::kObjLeft), (58 * 1000 + 36) / 72);
   EXPECT_EQ(column(number(), 8), 0) << "at its line's top";
-  EXPECT_EQ(objectof().rect.top, r.top);
+  EXPECT_EQ(objectof().shown().top, r.top);
   // Moved 13 points down it takes the next line's top.
-  const qrect first = objectof().rect;
+  const qrect first = objectof().shown();
   dragfrom(first.left + 5, first.top + 2, first.left + 5, first.top + 2 + 13);
-  EXPECT_EQ(objectof().rect.top, designer->linetop(static_cast<int32_t>(column(number(), convrec::kObjTop))));
-  EXPECT_GT(objectof().rect.top, first.top);
+  EXPECT_EQ(objectof().shown().top, designer->linetop(static_cast<int32_t>(column(number(), convrec::kObjTop))));
+  EXPECT_GT(objectof().shown().top, first.top);
   EXPECT_EQ(column(number(), 8), 0);
   // Sized 20 pixels wider: its right edge one pixel before a grid
   // position.
-  const qrect moved = objectof().rect;
+  const qrect moved = objectof().shown();
   dragfrom(moved.right, moved.bottom, moved.right + 20, moved.bottom);
-  const qrect sized = objectof().rect;
+  const qrect sized = objectof().shown();
   EXPECT_TRUE(ongrid(sized.right + 1 - margin)) << sized.right;
   EXPECT_GT(sized.right, moved.right) << "it grew";
 }

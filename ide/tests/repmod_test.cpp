@@ -193,7 +193,7 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
   for (size_t i = 0; i < d->objects().size(); i++)
     if (d->objects()[i].section) bar = static_cast<int32_t>(i);
   ASSERT_GE(bar, 0);
-  const qrect barrect = d->objects()[static_cast<size_t>(bar)].rect;
+  const qrect barrect = d->objects()[static_cast<size_t>(bar)].shown();
   EXPECT_FALSE(maydrop(screenat(barrect.top + 1, d->marginrect().left + 200))) << "on the bar";
   EXPECT_FALSE(maydrop(screenat(d->marginrect().top - 2, d->marginrect().left + 200))) << "above the margin";
 
@@ -386,7 +386,7 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   const int32_t entry = lastobject(s);
   ASSERT_GE(entry, 0);
   s->selectobject(entry, true);
-  const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
+  const qrect given = s->objects()[static_cast<size_t>(entry)].shown();
   const size_t sourcecount = s->objects().size();
 
   FLDdragDrop drag;
@@ -446,7 +446,7 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   ASSERT_EQ(d->selected().size(), 1u);
   const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
   EXPECT_EQ(made.type, s->objects()[static_cast<size_t>(entry)].type);
-  EXPECT_NEAR(made.rect.left, left - 5, 1) << "keeps its offset from the grab point";
+  EXPECT_NEAR(made.shown().left, left - 5, 1) << "keeps its offset from the grab point";
   EXPECT_EQ(made.recline, bodyline) << "an entry stands at the top of the line it lands on";
   EXPECT_EQ(s->objects().size(), sourcecount) << "copied, not moved";
 
@@ -464,7 +464,7 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   for (const auto& o : d->objects())
     if (o.section && o.recline > low.recline && (moved < 0 || o.recline < moved)) moved = o.recline;
   EXPECT_GT(moved, next) << "the next section moved down";
-  EXPECT_LE(low.rect.bottom, d->linetop(moved));
+  EXPECT_LE(low.shown().bottom, d->linetop(moved));
   delete source;
 }
 
@@ -481,7 +481,7 @@ TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
   wndevents::updateWindows();
   const int32_t entry = lastobject(s);
   ASSERT_GE(entry, 0);
-  const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
+  const qrect given = s->objects()[static_cast<size_t>(entry)].shown();
   const int32_t record = recordsection(d);
   ASSERT_GE(record, 0);
   const int32_t bodyline = d->objects()[static_cast<size_t>(record)].recline + 1;
@@ -500,9 +500,9 @@ TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
   ASSERT_EQ(d->selected().size(), 1u);
   const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
   EXPECT_EQ(made.recline, bodyline);
-  EXPECT_NEAR(made.rect.left, d->marginrect().left + 150 - 4, 1);
-  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.top, given.top) << "it stays in its own editor";
-  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.left, given.left);
+  EXPECT_NEAR(made.shown().left, d->marginrect().left + 150 - 4, 1);
+  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].shown().top, given.top) << "it stays in its own editor";
+  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].shown().left, given.left);
   wndevents::updateWindows();
   shownas(editor, "report_editor_droppedcopy");
   delete source;
@@ -563,7 +563,7 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
   // Across from the left of the entry, and of the bar.
   for (const row& r : {row{0, 14, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
     const tqfRepModClient::object& o = d->objects()[r.object];
-    qpoint at{static_cast<int16_t>(o.rect.top + 2), static_cast<int16_t>(o.rect.left + r.h)};
+    qpoint at{static_cast<int16_t>(o.shown().top + 2), static_cast<int16_t>(o.shown().left + r.h)};
     d->mouse(d->hwnd(), kWMlButtonDblClk, &k, &at, 1);
     // The method editor open on the class.
     tqfFmtref* open = nullptr;
@@ -641,7 +641,7 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   // A click selects the entry on line 2; its methods open.
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   const tqfRepModClient::object& entry = d->objects()[0];
-  qpoint at{static_cast<int16_t>(entry.rect.top + 2), static_cast<int16_t>(entry.rect.left + 4)};
+  qpoint at{static_cast<int16_t>(entry.shown().top + 2), static_cast<int16_t>(entry.shown().left + 4)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
   ASSERT_EQ(d->selected().size(), 1u);
@@ -725,8 +725,8 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   EXPECT_EQ(margins.bottom - margins.top + 1, d->linetop(d->objects().back().recline + 1) - d->linetop(0));
   const tqfRepModClient::object& entry = d->objects()[1];
   ASSERT_FALSE(entry.section);
-  EXPECT_EQ(entry.rect.left, margins.left + 36) << "half an inch from the left margin";
-  EXPECT_EQ(d->objects()[0].rect.left, 20 + 152) << "a bar from the strip's edge";
+  EXPECT_EQ(entry.shown().left, margins.left + 36) << "half an inch from the left margin";
+  EXPECT_EQ(d->objects()[0].shown().left, 20 + 152) << "a bar from the strip's edge";
   // The report heading's bracket ends at the totals' last line; the
   // record section's at its own body's.
   EXPECT_TRUE(d->highlighted(0)) << "the heading is the current section";
@@ -735,7 +735,7 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
     const auto bar = [&](short kind) {
       for (const tqfRepModClient::object& o : d->objects())
-        if (o.section && o.marker.sectionType() == kind) return o.rect;
+        if (o.section && o.marker.sectionType() == kind) return o.shown();
       return qrect{};
     };
     const qrect heading = bar(1), record = bar(13);
@@ -856,7 +856,7 @@ TEST_F(ReportClassEditor, TheContextMenuShowsWhatCanRunNow) {
   const auto pick = [&](int32_t type) {
     for (size_t i = 0; i < d->objects().size(); i++)
       if (!d->objects()[i].section && d->objects()[i].type == type) {
-        const qrect& r = d->objects()[i].rect;
+        const qrect& r = d->objects()[i].shown();
         qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
         qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
         d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
@@ -954,11 +954,11 @@ TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
   ASSERT_EQ(d->selected().size(), 1u);
   const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected().front())];
   EXPECT_EQ(made.type, 71);
-  EXPECT_EQ(made.rect.left, origin.h + 72);
-  EXPECT_EQ(made.rect.right - made.rect.left + 1, 100) << "1389 thousandths of an inch";
+  EXPECT_EQ(made.shown().left, origin.h + 72);
+  EXPECT_EQ(made.shown().right - made.shown().left + 1, 100) << "1389 thousandths of an inch";
   qrect bar{};
   for (const tqfRepModClient::object& o : d->objects())
-    if (o.section && bar.bottom <= bar.top) bar = o.rect;
+    if (o.section && bar.bottom <= bar.top) bar = o.shown();
   ASSERT_GT(bar.bottom, bar.top);
   EXPECT_EQ(editor->dropStoreTile(71, desktop(bar.left + 300, bar.top + 2)), 0) << "on a bar";
   EXPECT_EQ(editor->dropStoreTile(71, desktop(origin.h - 10, origin.v + 14)), 0) << "left of the margins";
@@ -1062,7 +1062,7 @@ TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
   tqfRepModClient* d = editor->designer();
   qrect bar{};
   for (const tqfRepModClient::object& o : d->objects())
-    if (o.section && o.marker.sectionType() == 13) bar = o.rect;
+    if (o.section && o.marker.sectionType() == 13) bar = o.shown();
   const qrect& m = d->marginrect();
   paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
     const int32_t y = bar.bottom + 3;
@@ -1181,8 +1181,26 @@ TEST_F(ReportClassEditor, AComponentObjectIsItsComponentsFieldOnThePaper) {
   WNDgetWindowRect(design->hwnd(), &frame);
   EXPECT_GE(at.left, frame.left);
   EXPECT_LE(at.right, frame.right);
-  // The chart draws itself inside the object's frame.
+  // The chart draws itself inside the object's frame: its field is the
+  // object's size, and its white paper (its frame lies under the design
+  // frame) shows there, no dark block.
+  EXPECT_EQ(made->width(), at.right - at.left + 1);
+  EXPECT_EQ(made->height(), at.bottom - at.top + 1);
   shownas(editor, "report_editor_component");
+  {
+    cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const qrect win = editor->getwnd()->window()->bounds();
+    const auto pixel = [&](int32_t x, int32_t y) {
+      return *(reinterpret_cast<const uint32_t*>(data + (y - win.top) * stride) + (x - win.left)) & 0xFFFFFFu;
+    };
+    int32_t white = 0, all = 0;
+    for (int32_t y = at.top + 2; y <= at.bottom - 2; ++y)
+      for (int32_t x = at.left + 2; x <= at.right - 2; ++x, ++all) white += pixel(x, y) == 0xFFFFFFu ? 1 : 0;
+    EXPECT_GT(white, all * 9 / 10) << "the chart's paper";
+  }
   // Made again, the old fields go with the paper's.
   const int32_t unique = made->uniqueid();
   d->reload();
@@ -1569,7 +1587,7 @@ TEST_F(ReportClassEditor, TheEventsPopUpWantsOneEntryOrNone) {
     bool first = true;
     for (size_t i = 0; i < d->objects().size(); i++)
       if (!d->objects()[i].section && d->objects()[i].type == type) {
-        const qrect& r = d->objects()[i].rect;
+        const qrect& r = d->objects()[i].shown();
         qkey k = makekey(static_cast<uchar>(0), first ? 0 : 1, 0, 0);
         qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
         d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
@@ -1755,7 +1773,7 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
     d->mouse(d->hwnd(), msg, &k, &at, 1);
   };
   const auto drag = [&](int32_t index, int32_t dy) {
-    const qrect r = d->objects()[static_cast<size_t>(index)].rect;
+    const qrect r = d->objects()[static_cast<size_t>(index)].shown();
     press(kWMlButtonDown, r.left + 4, r.top + 2);
     press(kWMmouseMove, r.left + 4, r.top + 2 + dy);
     press(kWMlButtonUp, r.left + 4, r.top + 2 + dy);
@@ -1853,7 +1871,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
   for (size_t i = 0; i < d->objects().size(); i++)
     if (d->objects()[i].name == "invoice_kentry_1003") entry = static_cast<int32_t>(i);
   ASSERT_GE(entry, 0);
-  const qrect r = d->objects()[static_cast<size_t>(entry)].rect;
+  const qrect r = d->objects()[static_cast<size_t>(entry)].shown();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
@@ -1970,7 +1988,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   // The record section collapsed with its button.
   const int32_t record = recordsection(d);
   ASSERT_GE(record, 0);
-  const qrect bar = d->objects()[static_cast<size_t>(record)].rect;
+  const qrect bar = d->objects()[static_cast<size_t>(record)].shown();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   qpoint at{static_cast<int16_t>((bar.top + bar.bottom) / 2), static_cast<int16_t>(bar.left + 10)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);

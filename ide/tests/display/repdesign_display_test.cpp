@@ -147,7 +147,7 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
       if (o.ident == ident) return o.number;
     return static_cast<short>(0);
   };
-  ASSERT_EQ(designer->objects()[0].rect.top, 24);
+  ASSERT_EQ(designer->objects()[0].shown().top, 24);
   cairo_surface_t* shot = nullptr;
   play([&] {
     Display* d = XOpenDisplay(nullptr);
@@ -179,7 +179,7 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   // Drawn there, line 2 now empty and so lower.
   bool drawn = false;
   for (const tqfRepModClient::object& o : designer->objects())
-    drawn = drawn || (o.ident == ident && o.rect.top == designer->linetop(6) && o.rect.left == 144);
+    drawn = drawn || (o.ident == ident && o.shown().top == designer->linetop(6) && o.shown().left == 144);
   EXPECT_TRUE(drawn);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "report_object_moved_on_display", {48, 300}));
@@ -196,7 +196,7 @@ TEST_F(ReportDesignOnTheDisplay, AClickOnThePaperBesideTheObjectsClearsTheSelect
   // A point of the paper, inside the window, that no object covers.
   const qpoint at{static_cast<int16_t>(kShotH - 20), static_cast<int16_t>(kShotW - 60)};
   for (const tqfRepModClient::object& o : designer->objects())
-    ASSERT_FALSE(at.h >= o.rect.left && at.h <= o.rect.right && at.v >= o.rect.top && at.v <= o.rect.bottom)
+    ASSERT_FALSE(at.h >= o.shown().left && at.h <= o.shown().right && at.v >= o.shown().top && at.v <= o.shown().bottom)
         << "an object lies under the click";
   qrect place{}, area{};
   WNDgetWindowRect(designer->paper().hwnd(), &place);

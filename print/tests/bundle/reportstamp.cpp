@@ -5,16 +5,18 @@
 // It asks to be drawn again as a background object does (the host's call
 // for it) whenever its colour is assigned, through its field or at design
 // time. A second stamp builds on the picture field and draws nothing of
-// its own.
+// its own. A third adds print objects of its own while a report prints.
+// Each logs the print messages it hears (reportstamp_log).
 
 #include <cstdint>
+#include <string>
 
 #include "sdk/zemrasdk.h"
 
 namespace {
 
-enum : int16_t { kResLibrary = 1000, kResStamp = 2000, kResPictureStamp };
-constexpr int16_t kComponents = 2;
+enum : int16_t { kResLibrary = 1000, kResStamp = 2000, kResPictureStamp, kResOwnStamp };
+constexpr int16_t kComponents = 3;
 // The field each builds on in the low six bits: the plain component
 // field, the picture.
 constexpr int16_t kFlagsStamp = 1, kFlagsPictureStamp = 0x80 | 2;
@@ -34,6 +36,14 @@ constexpr uint32_t kMsgPaint = 15;
 // asking whether the field is a report's object.
 constexpr uint32_t kMsgControl = 1025;
 constexpr uintptr_t kAskInReport = 30034;
+// A report's run asks whether the object is drawn off screen first and
+// whether it adds its own print objects, then has it add them.
+constexpr uint32_t kMsgPrintOffscreen = 0x240000, kMsgPrintAddsOwn = 0x340000, kMsgPrintOwn = 0x320000;
+
+std::string& printlog() {
+  static std::string log;
+  return log;
+}
 
 struct stamp {
   int32_t colour = kGreen;
@@ -78,7 +88,17 @@ ZEMRA_EXPORT intptr_t ReportStampProc(HWNDstruct* window, uint32_t message, uint
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, kComponents);
     case kCompComponentInfo:
       if (wParam == 1) return ECOreturnCompID(gInstLib, eci, kResStamp, kFlagsStamp);
+      if (wParam == 3) return ECOreturnCompID(gInstLib, eci, kResOwnStamp, kFlagsStamp);
       return wParam == 2 ? ECOreturnCompID(gInstLib, eci, kResPictureStamp, kFlagsPictureStamp) : 0;
+    // Drawn off screen first, each; the third adds its own, in a made
+    // field of its own (its window and stamp there).
+    case kMsgPrintOffscreen: printlog() += "offscreen;"; return 1;
+    case kMsgPrintAddsOwn:
+      printlog() += lParam != 0 ? "asked;" : "asked without objects;";
+      return eci->compid == kResOwnStamp ? 1 : 0;
+    case kMsgPrintOwn:
+      printlog() += window != nullptr && s != nullptr && lParam != 0 ? "own;" : "own without a field;";
+      return 1;
     case kCompProperties: return ECOreturnProperties(gInstLib, eci, kProperties, kPropertyCount);
     case kCompSetProperty:
     case kCompCanAssign:
@@ -115,4 +135,12 @@ ZEMRA_EXPORT intptr_t ReportStampProc(HWNDstruct* window, uint32_t message, uint
     default: break;
   }
   return WNDdefWindowProc(window, message, wParam, lParam, eci);
+}
+
+// The print messages heard since the last call, which empties it.
+ZEMRA_EXPORT const char* reportstamp_log() {
+  static std::string taken;
+  taken = printlog();
+  printlog().clear();
+  return taken.c_str();
 }
