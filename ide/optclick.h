@@ -197,7 +197,7 @@ class optclick {
   static uchar sCanDoNotation;
 
  private:
-  // Set while dofldmenu runs a line of the menu at the top.
+  // Set while dofldmenu runs a line of the menu at the top (main thread only).
   static bool sMMround;
   static void addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
   friend void addToOptClickFunc(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);

@@ -30,6 +30,7 @@ class TIPtoolTip {
     int32_t area[4] = {0, 0, 0, 0};  // left, top, width, height
     int16_t placement = 0;
   };
+  // The statics below: the client host's thread only, in the instances' region.
   static int16_t smState;
   static tipInfo smInfo;
   // The client instance of the tip's field: its host's timer opens it.

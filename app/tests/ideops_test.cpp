@@ -1578,26 +1578,36 @@ TEST_F(RootIdeClasses, DataFilesAreCheckedByTheirInternalNames) {
   } svc;
   appservice* before = setappservice(&svc);
   traceClear();
-  vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')*10+$root.$modes.$idecall(kIdeBrowser,30,'NONE')\n"
-               "set code to $root.$modes.$idecall(kIdeBrowser,32,'CHECKED')*100+"
-               "$root.$modes.$idecall(kIdeBrowser,32,'NONE')*10+$root.$modes.$idecall(kIdeBrowser,32,'CHECKED',1)");
-  EXPECT_EQ(v.n, 10);
-  EXPECT_EQ(v.code, 101);
-  // The count of free blocks, shown once and traced once; a missing file is
-  // shown nothing.
-  int32_t count = 0;
-  ASSERT_EQ(chan->dbase()->checkfreeblocks(nullptr, count, 0), 0);
-  str255 said;
-  rstr(14675, said);
-  said.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
-  EXPECT_EQ(svc.texts, std::vector<std::string>{"14675 " + std::string(said.view())});
+  const char* const quick =
+      "set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')*10+$root.$modes.$idecall(kIdeBrowser,30,'NONE')";
+  EXPECT_EQ(run(quick).n, 10);
+  // The count of free blocks is the file's as each check leaves it, shown
+  // once and traced once; a missing file is shown nothing. (Each check
+  // rebuilds the directories' indexes and stamps their records with the
+  // time: a check in a later second than the last may move a directory
+  // record's continuation to a block of its own, so a count taken by a
+  // check of its own here could differ by that block.)
+  const auto counted = [&] {
+    str255 said;
+    rstr(14675, said);
+    said.insertstr(str255(std::to_string(chan->dbase()->freecount()).c_str(), kCsetNative));
+    return std::string(said.view());
+  };
+  const auto check = [&](const char* args) {
+    return run("set code to $root.$modes.$idecall(kIdeBrowser,32," + std::string(args) + ")").code;
+  };
+  EXPECT_EQ(check("'CHECKED'"), 1);
+  EXPECT_EQ(svc.texts, std::vector<std::string>{"14675 " + counted()});
+  EXPECT_EQ(check("'NONE'"), 0);
+  EXPECT_EQ(check("'CHECKED',1"), 1);
+  EXPECT_EQ(svc.texts.size(), 1u) << "traced, not shown";
   str255 head;
   rstr(14681, head);
   // (The method runs trace lines of their own before.)
   const std::vector<std::string> traced = traceLines();
   ASSERT_GE(traced.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(traced.end() - 2, traced.end()),
-            (std::vector<std::string>{std::string(head.view()) + " CHECKED", std::string(said.view())}));
+            (std::vector<std::string>{std::string(head.view()) + " CHECKED", counted()}));
   // Single-user mode ended with the check.
   EXPECT_EQ(chan->client()->setoneuser(chan), 0);
   chan->client()->clearoneuser(chan, 0);

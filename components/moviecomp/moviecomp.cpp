@@ -13,7 +13,7 @@ using movie::tqfMovieObject;
 
 constexpr int32_t kComponent = 2000;
 enum : int16_t { kResLibrary = 1000, kResComponent = 2000, kResTab = 22000 };
-constexpr int16_t kCompFlags = 129;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 constexpr intptr_t kLoadAnswer = 13;
 constexpr int32_t kFirstConstant = 23000, kLastConstant = 23026;
 constexpr uint32_t kMsgContextMenu = 1031, kMsgTextSample = 1280;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kComponent = 1001;
 enum : int16_t { kResLibrary = 1000, kResComponent = 1001, kResDefaultNames = 7000, kResTabParam = 4000 };
-constexpr int16_t kCompFlags = 0x81;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 constexpr intptr_t kInterfaceVersion = 0x10001;
 enum : int32_t { kPropNames = 2000, kPropCurrent, kPropVisible, kPropEnabled, kPropCodes, kPropChild, kPropAssign };
 constexpr int32_t kClickEvent = 5000;

@@ -47,9 +47,9 @@ const ECOmethodEvent kFilterLstFunctions[] = {
 };
 
 // The component flags: the field each builds on in the low six bits (3
-// the list, 7 the drop list).
-constexpr int16_t kCompFlags = 131;
-constexpr int16_t kDropCompFlags = 135;
+// the list, 7 the drop list), both with a window of their own.
+constexpr int16_t kCompFlags = kExtKindWindow | 3;
+constexpr int16_t kDropCompFlags = kExtKindWindow | 7;
 constexpr uint32_t kMsgMouseMove = 512;
 constexpr uint32_t kMsgHScroll = 0x114, kMsgVScroll = 0x115;
 constexpr int16_t kVerticalBar = 1;

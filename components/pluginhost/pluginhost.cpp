@@ -21,7 +21,7 @@ namespace {
 
 enum : int16_t { kResLibrary = 1000, kResComponent = 2000 };
 constexpr int32_t kComponent = 2000;
-constexpr int16_t kCompFlags = 0x81;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 constexpr uint32_t kMsgPaint = 15, kMsgPosChanging = 70, kMsgMinMax = 72, kMsgKeyDown = 256, kMsgKeyUp = 257,
                    kMsgTimer = 275, kMsgMouseMove = 512, kMsgLeftDown = 513, kMsgLeftUp = 514,
                    kMsgLoadPlugin = 9217, kMsgIsActive = 9219, kMsgFocus = 28681;

@@ -36,7 +36,7 @@ constexpr uint32_t kMsgEraseBackground = 20;
 constexpr uint32_t kMsgPaint = 15;
 constexpr intptr_t kLoadFlags = 0x1001;
 // The kind flags of the component (a field) answered with its id.
-constexpr int16_t kCompFlags = 129;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 
 // Colours the component starts with (system colours).
 constexpr uint32_t kDefaultStart = 0x80000026;

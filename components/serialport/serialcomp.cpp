@@ -22,7 +22,7 @@ using namespace serialport;
 enum : int16_t { kResLibrary = 1000, kResControl = 2000, kResStoreGroup = 3000, kResCustomTab = 8000 };
 constexpr int32_t kResFirstConstant = 23000, kResLastConstant = 23039;
 constexpr int32_t kPortControl = 2000;
-constexpr int16_t kCompFlags = 0x81;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 constexpr intptr_t kLoadAnswer = 13;
 constexpr uint32_t kMsgPaint = 15, kMsgKeyDown = 256, kMsgKeyUp = 257, kMsgTimer = 275;
 

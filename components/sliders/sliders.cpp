@@ -12,7 +12,7 @@ namespace {
 enum : int16_t { kResLibrary = 1000, kResToolPalette = 2000, kResSlider = 2001 };
 constexpr int32_t kToolPalette = 2000, kSlider = 2001;
 constexpr int16_t kComponents = 2;
-constexpr int16_t kCompFlags = 0x81;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 constexpr int32_t kIconFlag = 0x02000000, kColourFlag = 0x01000000;
 
 constexpr uint32_t kMsgPaint = 15;

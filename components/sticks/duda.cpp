@@ -19,7 +19,7 @@ const ECOproperty kStixProperties[] = {{kPropCycling, kResCycling, kExtTypeBoole
 constexpr uint32_t kMsgPaint = 15;
 constexpr uint32_t kMsgEraseBackground = 20;
 constexpr uint32_t kMsgTimer = 275;
-constexpr int16_t kCompFlags = 0x81;
+constexpr int16_t kCompFlags = kExtKindField | kExtKindWindow;
 constexpr intptr_t kInterfaceVersion = 0x10001;
 
 constexpr uint32_t kTimerId = 100;
