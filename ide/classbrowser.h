@@ -424,6 +424,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // and unlinked as browsers open and close on the main thread; also read
   // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
+  // The browser that took the last drop of a class line (it may have
+  // closed since: read it only while it is in smBrowserList).
+  static inline tqfClassBrowser* smDropBrowser = nullptr;
+  // After a drop: params[0] names a library of the list; the classes the
+  // further names give become the selection of its shown list, and the
+  // list shows the last of them when the library is shown.
+  void doRefreshClasses(const std::vector<std::string>& params);
   // Set once the first browser has read the browsers' settings kept
   // (single-window mode).
   static inline bool smInitialised = false;
@@ -608,6 +615,9 @@ void informCheckedOutClass(const fmtref& cls, bool checkedOut);
 void informChangedClassSuperclass(const fmtref& cls);
 // Every browser builds the lists of library (null: all) again.
 void refreshClasses(tqappfile* library);
+// The browser of the last drop, when still open, selects the classes
+// named after the library name of params (doRefreshClasses).
+void refreshClasses(const std::vector<std::string>& params);
 // The shell's save-as of a library, which the browser's command 1114
 // reaches: the application installs it at start-up (null: none, and the
 // browser offers no such line); it asks for the file, writes the copy and

@@ -932,6 +932,45 @@ TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
   EXPECT_EQ(std::string(desc.view()), "from the shop");
 }
 
+// After a drop, the browser that took it selects the classes named after
+// the library's name and shows the last of them; a browser that took no
+// drop, an unknown library or a class not listed changes nothing.
+TEST_F(ClassBrowser, RefreshingAfterADropSelectsTheNamedClasses) {
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  tqfClassBrowser::smDropBrowser = nullptr;
+  int32_t beta = 0;
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    const int32_t cls = addclass(two.stock, name, kFmtCode);
+    ASSERT_NE(cls, 0);
+    if (std::string(name) == "Beta") beta = cls;
+  }
+  refreshClasses(two.stock);
+  auto selected = [&] {
+    std::vector<std::string> out;
+    for (const cbrclass& c : two.to->getCurrentLib()->visible())
+      if (c.selected) out.emplace_back(c.name.view());
+    return out;
+  };
+  two.to->selectclass(beta);
+  const std::vector<std::string> before = selected();
+  ASSERT_EQ(before, std::vector<std::string>{"Beta"});
+  refreshClasses({"STOCK", "Alpha"});
+  EXPECT_EQ(selected(), before) << "no browser took a drop";
+  EXPECT_EQ(two.to->dropclass(fmtref{nullptr, 0}, false), 0);
+  ASSERT_EQ(tqfClassBrowser::smDropBrowser, two.to);
+  refreshClasses({"nowhere", "Alpha"});
+  EXPECT_EQ(selected(), before) << "no library of that name";
+  refreshClasses({"STOCK", "alpha", "nothing", "Gamma"});
+  EXPECT_EQ(selected(), (std::vector<std::string>{"Alpha", "Gamma"}));
+  const std::vector<std::string> shown = names(two.to);
+  const int32_t gamma = static_cast<int32_t>(std::find(shown.begin(), shown.end(), "Gamma") - shown.begin()) + 1;
+  EXPECT_EQ(two.to->currentline(), gamma) << "the list shows the last class named";
+  refreshClasses({"stock"});
+  EXPECT_TRUE(selected().empty()) << "the library alone clears the selection";
+  EXPECT_EQ(two.to->currentline(), gamma) << "nothing named: the list stays where it is";
+}
+
 // A type the filter hides is not made at all.
 TEST_F(ClassBrowser, NewClassesFollowTheFilter) {
   tqfClassBrowser* b = classlist();
