@@ -6,6 +6,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -327,6 +328,9 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
 constexpr int32_t kClassWidths[] = {95, 92, 72, 68, 106, 106, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
+// How near a boundary of the headings a press moves it, and the least
+// width a column is dragged to.
+constexpr int32_t kBoundaryGrab = 3, kMinColumnWidth = 16;
 // The room before each name of the details view, for a class's marker.
 constexpr int32_t sCBRheadingListMargin = 10;
 constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
@@ -379,6 +383,18 @@ int32_t CBRheadingList::columnleft(int32_t column) const {
   int32_t x = 0;
   for (int32_t k = 0; k < column && k < static_cast<int32_t>(mWidths.size()); ++k) x += mWidths[static_cast<size_t>(k)];
   return x;
+}
+
+std::vector<int32_t> CBRheadingList::boundaries() const {
+  std::vector<int32_t> bounds{0};
+  for (int32_t w : mWidths) bounds.push_back(bounds.back() + w);
+  return bounds;
+}
+
+void CBRheadingList::resetColumnWidths(const std::vector<int32_t>& bounds) {
+  assert(bounds.size() == mWidths.size() + 1);
+  for (size_t k = 0; k < mWidths.size(); ++k) mWidths[k] = std::max(0, bounds[k + 1] - bounds[k]);
+  inval(nullptr);
 }
 
 qrect CBRheadingList::namecell(int32_t line) const {
@@ -531,6 +547,26 @@ tqfClassBrowser* CBRheadingList::browserat(const qpoint& screen, int32_t& line) 
 
 bool CBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (mResizing > 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    // A boundary being dragged: the column before it takes the width.
+    const size_t column = static_cast<size_t>(mResizing - 1);
+    mWidths[column] = std::max(kMinColumnWidth, point->h - columnleft(mResizing - 1));
+    inval(nullptr);
+    if (msg == kWMlButtonUp) {
+      mResizing = 0;
+      WNDreleaseCapture(kCaptureMouse);
+    }
+    return true;
+  }
+  if (msg == kWMlButtonDown && point->v < kHeadingHeight && !iconview()) {
+    // A press on a boundary between the headings moves it.
+    for (int32_t k = 1; k < static_cast<int32_t>(mWidths.size()); ++k)
+      if (std::abs(point->h - columnleft(k)) <= kBoundaryGrab) {
+        mResizing = k;
+        WNDsetCapture(hwnd, kCaptureMouse);
+        return true;
+      }
+  }
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
     if (msg == kWMlButtonDown && mBrowser->level() == 1) {
@@ -939,10 +975,12 @@ void tqfClassBrowser::initialiseLevel() {
   CBRheadingList* l = headingList();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
   if (l == nullptr) return;
+  saveHeadingPositions();
   std::vector<std::vector<std::string>> cells;
   std::vector<int32_t> markers;
   if (mLevel == 0) {
     l->setcolumns(split(idedialog::text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
+    restoreHeadingPositions();
     for (const auto& lib : mLibs) {
       str255 path;
       lib->library()->getappname(path, 1);
@@ -956,6 +994,7 @@ void tqfClassBrowser::initialiseLevel() {
     std::vector<std::string> titles = split(idedialog::text(kResClassHeadings), '+');
     for (std::string& t : split(idedialog::text(kResClassDateHeadings), '+')) titles.push_back(std::move(t));
     l->setcolumns(std::move(titles), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
+    restoreHeadingPositions();
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
       const cbrclass& c = lib->visible()[i];
@@ -970,6 +1009,29 @@ void tqfClassBrowser::initialiseLevel() {
   showstatus();
   setMenuAndToolbarStates();
   inval(nullptr);
+}
+
+void tqfClassBrowser::saveHeadingPositions() {
+  CBRheadingList* l = headingList();
+  if (l == nullptr) return;
+  const std::vector<int32_t> bounds = l->boundaries();
+  if (bounds.size() == libraryHeadings.size()) {
+    std::copy(bounds.begin(), bounds.end(), libraryHeadings.begin());
+    headingFlags |= kLibraryHeadingsKept;
+  } else if (bounds.size() == classHeadings.size()) {
+    std::copy(bounds.begin(), bounds.end(), classHeadings.begin());
+    headingFlags |= kClassHeadingsKept;
+  }
+}
+
+void tqfClassBrowser::restoreHeadingPositions() {
+  CBRheadingList* l = headingList();
+  if (l == nullptr) return;
+  const size_t count = l->boundaries().size();
+  if (count == libraryHeadings.size() && (headingFlags & kLibraryHeadingsKept))
+    l->resetColumnWidths(std::vector<int32_t>(libraryHeadings.begin(), libraryHeadings.end()));
+  else if (count == classHeadings.size() && (headingFlags & kClassHeadingsKept))
+    l->resetColumnWidths(std::vector<int32_t>(classHeadings.begin(), classHeadings.end()));
 }
 
 void tqfClassBrowser::setview(CBRview view) {

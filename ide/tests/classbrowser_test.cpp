@@ -1099,6 +1099,43 @@ TEST_F(ClassBrowser, TheDetailsShowTheDatesAndSizeAndSortOnThem) {
   EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// A boundary of the headings dragged widens the column before it; each
+// level keeps its own boundaries while the browser goes up and down.
+TEST_F(ClassBrowser, EachLevelKeepsTheColumnsItsHeadingsWereDraggedTo) {
+  tqfClassBrowser* b = classlist();
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  CBRheadingList* l = b->headingList();
+  ASSERT_NE(l, nullptr);
+  qkey none{};
+  auto drag = [&](int32_t boundary, int32_t by) {
+    const int32_t from = l->columnleft(boundary);
+    qpoint press{4, from + 1}, over{4, from + by / 2}, release{4, from + by};
+    l->mouse(l->hwnd(), kWMlButtonDown, &none, &press, 0);
+    l->mouse(l->hwnd(), kWMmouseMove, &none, &over, 0);
+    l->mouse(l->hwnd(), kWMlButtonUp, &none, &release, 0);
+  };
+  const std::vector<std::string> order = names(b);
+  const std::vector<int32_t> classdefault = l->boundaries();
+  ASSERT_EQ(classdefault.size(), 8u);
+  drag(2, 40);
+  std::vector<int32_t> classdragged = classdefault;
+  for (size_t k = 2; k < classdragged.size(); ++k) classdragged[k] += 40;
+  EXPECT_EQ(l->boundaries(), classdragged) << "the second column is 40 wider, the rest moved along";
+  EXPECT_EQ(names(b), order) << "a press on a boundary sorts nothing";
+  b->uplevel();
+  ASSERT_EQ(b->level(), 0);
+  const std::vector<int32_t> librarydefault = l->boundaries();
+  ASSERT_EQ(librarydefault.size(), 3u);
+  drag(1, -60);
+  const std::vector<int32_t> librarydragged = l->boundaries();
+  EXPECT_EQ(librarydragged[1], librarydefault[1] - 60);
+  b->downlevel();
+  ASSERT_EQ(b->level(), 1);
+  EXPECT_EQ(l->boundaries(), classdragged) << "the class list's columns as they were left";
+  b->uplevel();
+  EXPECT_EQ(l->boundaries(), librarydragged) << "the library list's columns as they were left";
+}
+
 // A double click on a window class opens its class editor; the users line
 // opens nothing.
 TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
