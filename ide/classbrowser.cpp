@@ -1298,6 +1298,15 @@ void tqfClassBrowser::classMethodCommand(short command) {
   if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(command, nullptr));
 }
 
+namespace {
+
+// Whether a library is the component store's own.
+bool isstorelibrary(const tqappfile* library) {
+  return library != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == library;
+}
+
+}  // namespace
+
 std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
   std::vector<menuline> items;
   const auto add = [&](int32_t command, bool enabled) { items.push_back(menuline{command, commandtext(command), enabled}); };
@@ -1313,6 +1322,11 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
     for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
       add(command, classcommandenabled(command));
   }
+  // Check-in, as the library menu has it: a library that is not the
+  // component store's, and the version-control tool installed.
+  const CBRlibrary* lib = getCurrentLib();
+  const bool store = lib != nullptr && isstorelibrary(lib->library());
+  add(kCmdCheckIn, !mLibs.empty() && !store && versionControl());
   return items;
 }
 
@@ -1445,7 +1459,7 @@ void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   menu.clear();
   const CBRlibrary* lib = getCurrentLib();
   const bool libs = !mLibs.empty();
-  const bool store = lib != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library();
+  const bool store = lib != nullptr && isstorelibrary(lib->library());
   addmenuline(menu, kCmdNewLibrary, true);
   addmenuline(menu, kCmdOpenLibrary, true);
   addmenuline(menu, kCmdCloseLibrary, libs && !store);
@@ -1562,7 +1576,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
   const bool readonly = !users && cls.isReadOnlyClass();
   const bool system = type == kFmtSystemTable;
   const bool plain = type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery && !system;
-  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  const bool store = isstorelibrary(cls.app);
   switch (command) {
     case cCBRcmdModifyClass: return !locked;
     case kCmdMethodEditor: return !locked && plain;
@@ -1595,7 +1609,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
   addmenuline(menu, kCmdMethodManager, classMenuEnabled(kCmdMethodManager));
   // The component store type belongs to the store's own library.
-  if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
+  if (getCurrentLib() != nullptr && isstorelibrary(getCurrentLib()->library()))
     addmenuline(menu, kCmdCompStoreType, classMenuEnabled(kCmdCompStoreType));
 }
 
@@ -1690,7 +1704,7 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
   const bool readonly = !users && cls.isReadOnlyClass();
   const bool plain = !users && type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery &&
                      type != kFmtSystemTable;
-  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  const bool store = isstorelibrary(cls.app);
   const CBRlibrary* lib = getCurrentLib();
   const bool multi = lib != nullptr && std::count_if(lib->visible().begin(), lib->visible().end(),
                                                      [](const cbrclass& c) { return c.selected; }) > 1;
@@ -1737,7 +1751,9 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
     if (const size_t tilde = text.find('~'); tilde != std::string::npos) text.erase(0, tilde + 1);
     lines.push_back(menuline{command, text.empty() ? commandtext(kCmdOpenContextClass) : text, !text.empty()});
   }
-  for (const menuline& m : toolbarmenu()) lines.push_back(m);
+  // The toolbar's lines, but check-in: the menu has its own line of it.
+  for (const menuline& m : toolbarmenu())
+    if (m.item != kCmdCheckIn) lines.push_back(m);
   if (mLevel == 1) {
     add(kCmdWizardMenu, getCurrentLib() != nullptr);
     for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdCheckIn, kCmdMethodEditor, kCmdMethodManager,
@@ -1745,13 +1761,12 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
       add(more, classcommandenabled(more));
     add(kCmdPasteClasses, classListOnClipboard());
     // The component store type belongs to the store's own library.
-    if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
+    if (getCurrentLib() != nullptr && isstorelibrary(getCurrentLib()->library()))
       add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
   }
   if (mLevel == 0) {
     const CBRlibrary* lib = getCurrentLib();
-    add(kCmdCheckIn, lib != nullptr && versionControl() &&
-                         (gCSTlibrary == nullptr || gCSTlibrary->library() != lib->library()));
+    add(kCmdCheckIn, lib != nullptr && versionControl() && !isstorelibrary(lib->library()));
     for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
                          kCmdRetokenize})
       add(more, getCurrentLib() != nullptr);

@@ -1626,6 +1626,31 @@ TEST_F(ClassBrowser, InstallingTheVersionControlToolEnablesCheckIn) {
   qbase::cleanUpTools();
 }
 
+// The toolbar's check-in button, at both levels, is there greyed until
+// the version-control tool is installed and greyed again once it goes.
+TEST_F(ClassBrowser, TheToolbarsCheckInFollowsTheVersionControlTool) {
+  using B = tqfClassBrowser;
+  int32_t vcs = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Vcs", kCsetNative), kFmtTask, vcs), 0);
+  storetext(host.get(), vcs, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool0)");
+  tqfClassBrowser* b = classlist();
+  const auto button = [&] {
+    for (const auto& m : b->toolbarmenu())
+      if (m.item == B::kCmdCheckIn) return m.enabled ? 1 : 0;
+    return -1;
+  };
+  for (bool up : {false, true}) {
+    if (up) b->uplevel();
+    EXPECT_EQ(button(), 0) << "greyed without the tool, level " << b->level();
+    run("make r refer to $root.$tasks.$add('Vcs','v1')");
+    ASSERT_NE(qbase::getToolTask(B::kVersionControlTool), nullptr);
+    EXPECT_EQ(button(), 1) << "level " << b->level();
+    run("Do $root.$tasks.v1.$close()");
+    EXPECT_EQ(button(), 0) << "gone with its task, level " << b->level();
+  }
+  qbase::cleanUpTools();
+}
+
 // Check-in hands the tool the selected classes (the users line and locked
 // classes left out) at the class list, the library at the library list;
 // without the tool it hands nothing.
