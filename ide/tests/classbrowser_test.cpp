@@ -1228,7 +1228,7 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
 }
 
 TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
-  propline colour;
+  propDisplayEntry colour;
   colour.kind = kPropKindColour;
   const auto choices = choicesfor(colour);
   ASSERT_EQ(choices.size(), 17u);
@@ -1243,7 +1243,7 @@ TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
   EXPECT_EQ(std::string(name.view()), "kBlack") << "the colours' first constant";
   EXPECT_FALSE(getColorConstName(name, 0x80007777u));
   EXPECT_TRUE(name.empty());
-  propline text;
+  propDisplayEntry text;
   text.kind = 1;
   EXPECT_TRUE(choicesfor(text).empty());
 }
