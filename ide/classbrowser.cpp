@@ -847,7 +847,7 @@ tqfCBRstatus* tqfClassBrowser::status() const {
 
 std::vector<tqappfile*> tqfClassBrowser::libraries() const {
   std::vector<tqappfile*> libs;
-  for (const auto& l : mLibs) libs.push_back(l->library());
+  for (const auto& l : libraryList) libs.push_back(l->library());
   return libs;
 }
 
@@ -857,12 +857,12 @@ bool tqfClassBrowser::isClassTypeVisible(fmtty type) const {
 }
 
 CBRlibrary* tqfClassBrowser::getCurrentLib() const {
-  if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
-  return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
+  if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(libraryList.size())) return nullptr;
+  return libraryList[static_cast<size_t>(mCurrentLib - 1)].get();
 }
 
 CBRlibrary* tqfClassBrowser::findLib(const tqappfile* lib) const {
-  for (const auto& l : mLibs)
+  for (const auto& l : libraryList)
     if (l->library() == lib) return l.get();
   return nullptr;
 }
@@ -875,7 +875,7 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
     if (!lists(lib)) continue;
     // A library listed before keeps its model (its filter and sort).
     std::unique_ptr<CBRlibrary> model;
-    for (auto& old : mLibs)
+    for (auto& old : libraryList)
       if (old && old->library() == lib) model = std::move(old);
     if (!model) model = std::make_unique<CBRlibrary>(lib);
     libs.push_back(std::move(model));
@@ -883,10 +883,10 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
   std::stable_sort(libs.begin(), libs.end(), [](const auto& a, const auto& b) {
     return a->library()->getinternalname().compare(b->library()->getinternalname()) < 0;
   });
-  mLibs = std::move(libs);
-  mCurrentLib = mLibs.empty() ? 0 : 1;
-  for (size_t i = 0; i < mLibs.size(); ++i)
-    if (mLibs[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
+  libraryList = std::move(libs);
+  mCurrentLib = libraryList.empty() ? 0 : 1;
+  for (size_t i = 0; i < libraryList.size(); ++i)
+    if (libraryList[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
   if (mLevel == 1 && (getCurrentLib() == nullptr || getCurrentLib()->library() != keep)) mLevel = 0;
 }
 
@@ -938,7 +938,7 @@ void tqfClassBrowser::showstatus() {
   };
   str255 t;
   if (mLevel == 0) {
-    t = counted(static_cast<int32_t>(mLibs.size()), kResOneLibrary, kResLibraries);
+    t = counted(static_cast<int32_t>(libraryList.size()), kResOneLibrary, kResLibraries);
   } else if (CBRlibrary* lib = getCurrentLib()) {
     t = counted(static_cast<int32_t>(lib->visible().size()), kResOneClass, kResClasses);
     if (const size_t hidden = lib->hidden().size()) {
@@ -981,7 +981,7 @@ void tqfClassBrowser::initialiseLevel() {
   if (mLevel == 0) {
     l->setcolumns(split(idedialog::text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
     restoreHeadingPositions();
-    for (const auto& lib : mLibs) {
+    for (const auto& lib : libraryList) {
       str255 path;
       lib->library()->getappname(path, 1);
       cells.push_back({idedialog::platform(lib->library()->getinternalname()), idedialog::platform(path)});
@@ -1144,7 +1144,7 @@ void tqfClassBrowser::savesetup() {
 void tqfClassBrowser::setcurrentline(int32_t line) {
   CBRheadingList* l = headingList();
   if (mLevel == 0) {
-    if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return;
+    if (line < 1 || line > static_cast<int32_t>(libraryList.size())) return;
     mCurrentLib = line;
     if (l) l->setcurrent(line);
     updateProperties();
@@ -1326,7 +1326,7 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
   // component store's, and the version-control tool installed.
   const CBRlibrary* lib = getCurrentLib();
   const bool store = lib != nullptr && isstorelibrary(lib->library());
-  add(kCmdCheckIn, !mLibs.empty() && !store && versionControl());
+  add(kCmdCheckIn, !libraryList.empty() && !store && versionControl());
   return items;
 }
 
@@ -1458,7 +1458,7 @@ qmenu tqfClassBrowser::setHierCommand(int32_t number) const {
 void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   menu.clear();
   const CBRlibrary* lib = getCurrentLib();
-  const bool libs = !mLibs.empty();
+  const bool libs = !libraryList.empty();
   const bool store = lib != nullptr && isstorelibrary(lib->library());
   addmenuline(menu, kCmdNewLibrary, true);
   addmenuline(menu, kCmdOpenLibrary, true);
@@ -1615,7 +1615,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
 
 void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
   menu.clear();
-  const bool libs = !mLibs.empty();
+  const bool libs = !libraryList.empty();
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
     addmenuline(menu, view, true, view - kCmdLargeIcons + 1 == mView);
   addseparator(menu);
@@ -1856,7 +1856,7 @@ intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t l
   if (message == kMsgEditState && kind == kFileMenuKind && lParam != 0) {
     auto& state = *reinterpret_cast<FLDfileState*>(lParam);
     state.flags &= static_cast<uchar>(~0x0F);
-    if (!mLibs.empty()) state.flags |= FLDfileState::kProperties;
+    if (!libraryList.empty()) state.flags |= FLDfileState::kProperties;
     if (lib == nullptr) return 0;
     state.flags |= FLDfileState::kPrint;
     const std::vector<fmtref> classes = printableclasses();
@@ -1920,15 +1920,15 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
         // A browser of the library's classes goes with it (at the next
         // pass of the window layer), holding nothing of it meanwhile; the
         // browser of the libraries stays.
-        std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
+        std::erase_if(libraryList, [lib](const auto& l) { return l->library() == lib; });
         mCurrentLib = 0;
         mLevel = 0;
         wClose(0, 1);
         return 0;
       }
       tqappfile* keep = getCurrentLib() && getCurrentLib() != closing ? getCurrentLib()->library() : nullptr;
-      std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
-      mCurrentLib = mLibs.empty() ? 0 : 1;
+      std::erase_if(libraryList, [lib](const auto& l) { return l->library() == lib; });
+      mCurrentLib = libraryList.empty() ? 0 : 1;
       rebuildLibraryList(keep);
       if (shown) mLevel = 0;
       initialiseLevel();
@@ -2014,8 +2014,8 @@ tqitemref* tqfClassBrowser::lineitem(int32_t line) {
     loc.setfref(cls.app, 0);
     return tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
   }
-  if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return nullptr;
-  tqappfile* library = mLibs[static_cast<size_t>(line - 1)]->library();
+  if (line < 1 || line > static_cast<int32_t>(libraryList.size())) return nullptr;
+  tqappfile* library = libraryList[static_cast<size_t>(line - 1)]->library();
   locptype loc;
   loc.setfref(library, 0);
   return tqiAppfile::make(loc, library, nullptr, 0);
@@ -2023,8 +2023,8 @@ tqitemref* tqfClassBrowser::lineitem(int32_t line) {
 
 bool tqfClassBrowser::mouseOver(int32_t line, int32_t kind, fldval& value) {
   if (kind != kMouseOverLibrary) return false;
-  const bool libraryline = line >= 1 && line <= static_cast<int32_t>(mLibs.size());
-  CBRlibrary* lib = mLevel == 1 || !libraryline ? getCurrentLib() : mLibs[static_cast<size_t>(line - 1)].get();
+  const bool libraryline = line >= 1 && line <= static_cast<int32_t>(libraryList.size());
+  CBRlibrary* lib = mLevel == 1 || !libraryline ? getCurrentLib() : libraryList[static_cast<size_t>(line - 1)].get();
   if (lib == nullptr) return true;
   locptype loc;
   loc.setfref(lib->library(), 0);

@@ -563,7 +563,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t mLevel = 0;
   CBRview mView = kDefaultView;
   int32_t mFlags = kDefaultFlags;
-  std::vector<std::unique_ptr<CBRlibrary>> mLibs;
+  std::vector<std::unique_ptr<CBRlibrary>> libraryList;
   int32_t mCurrentLib = 0;  // the library list's current line
   int32_t mEditCls = 0;     // the class being named in place
   bool mJustMade = false;   // the class being named was just made

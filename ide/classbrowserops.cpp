@@ -559,8 +559,8 @@ int16_t tqfClassBrowser::pasteclasses() {
 int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line) {
   smDropBrowser = this;
   // At the library list the drop goes into the library of the line.
-  CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(mLibs.size())
-                                       ? mLibs[static_cast<size_t>(line - 1)].get()
+  CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(libraryList.size())
+                                       ? libraryList[static_cast<size_t>(line - 1)].get()
                                        : nullptr)
                                 : getCurrentLib();
   if (lib == nullptr || !fmtref::isvalid(source) || source.cls == kCBRusersClass) return 0;
@@ -785,10 +785,10 @@ bool samename(const strxxx& name, const std::string& given) {
 
 void tqfClassBrowser::doRefreshClasses(const std::vector<std::string>& params) {
   if (params.empty()) return;
-  const auto named = std::find_if(mLibs.begin(), mLibs.end(), [&](const std::unique_ptr<CBRlibrary>& lib) {
+  const auto named = std::find_if(libraryList.begin(), libraryList.end(), [&](const std::unique_ptr<CBRlibrary>& lib) {
     return samename(lib->library()->getinternalname(), params[0]);
   });
-  if (named == mLibs.end() || !(*named)->listsBuilt()) return;
+  if (named == libraryList.end() || !(*named)->listsBuilt()) return;
   CBRlibrary* lib = named->get();
   std::vector<cbrclass>& shown = lib->visible();
   for (cbrclass& c : shown) c.selected = false;
