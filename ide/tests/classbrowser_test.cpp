@@ -1581,9 +1581,7 @@ class versioncontrol : public shellclassservice {
 // its task closed disables them again.
 TEST_F(ClassBrowser, InstallingTheVersionControlToolEnablesCheckIn) {
   using B = tqfClassBrowser;
-  int32_t vcs = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Vcs", kCsetNative), kFmtTask, vcs), 0);
-  storetext(host.get(), vcs, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool0)");
+  ASSERT_NE(vcstool(), 0);
   tqfClassBrowser* b = classlist();
   b->createNewClass(kFmtCode);
   b->endname(false);
@@ -1630,9 +1628,7 @@ TEST_F(ClassBrowser, InstallingTheVersionControlToolEnablesCheckIn) {
 // the version-control tool is installed and greyed again once it goes.
 TEST_F(ClassBrowser, TheToolbarsCheckInFollowsTheVersionControlTool) {
   using B = tqfClassBrowser;
-  int32_t vcs = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Vcs", kCsetNative), kFmtTask, vcs), 0);
-  storetext(host.get(), vcs, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool0)");
+  ASSERT_NE(vcstool(), 0);
   tqfClassBrowser* b = classlist();
   const auto button = [&] {
     for (const auto& m : b->toolbarmenu())
