@@ -6,6 +6,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -327,6 +328,9 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
 constexpr int32_t kClassWidths[] = {95, 92, 72, 68, 106, 106, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
+// How near a boundary of the headings a press moves it, and the least
+// width a column is dragged to.
+constexpr int32_t kBoundaryGrab = 3, kMinColumnWidth = 16;
 // The room before each name of the details view, for a class's marker.
 constexpr int32_t sCBRheadingListMargin = 10;
 constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
@@ -379,6 +383,18 @@ int32_t CBRheadingList::columnleft(int32_t column) const {
   int32_t x = 0;
   for (int32_t k = 0; k < column && k < static_cast<int32_t>(mWidths.size()); ++k) x += mWidths[static_cast<size_t>(k)];
   return x;
+}
+
+std::vector<int32_t> CBRheadingList::boundaries() const {
+  std::vector<int32_t> bounds{0};
+  for (int32_t w : mWidths) bounds.push_back(bounds.back() + w);
+  return bounds;
+}
+
+void CBRheadingList::resetColumnWidths(const std::vector<int32_t>& bounds) {
+  assert(bounds.size() == mWidths.size() + 1);
+  for (size_t k = 0; k < mWidths.size(); ++k) mWidths[k] = std::max(0, bounds[k + 1] - bounds[k]);
+  inval(nullptr);
 }
 
 qrect CBRheadingList::namecell(int32_t line) const {
@@ -531,6 +547,26 @@ tqfClassBrowser* CBRheadingList::browserat(const qpoint& screen, int32_t& line) 
 
 bool CBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (mResizing > 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    // A boundary being dragged: the column before it takes the width.
+    const size_t column = static_cast<size_t>(mResizing - 1);
+    mWidths[column] = std::max(kMinColumnWidth, point->h - columnleft(mResizing - 1));
+    inval(nullptr);
+    if (msg == kWMlButtonUp) {
+      mResizing = 0;
+      WNDreleaseCapture(kCaptureMouse);
+    }
+    return true;
+  }
+  if (msg == kWMlButtonDown && point->v < kHeadingHeight && !iconview()) {
+    // A press on a boundary between the headings moves it.
+    for (int32_t k = 1; k < static_cast<int32_t>(mWidths.size()); ++k)
+      if (std::abs(point->h - columnleft(k)) <= kBoundaryGrab) {
+        mResizing = k;
+        WNDsetCapture(hwnd, kCaptureMouse);
+        return true;
+      }
+  }
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
     if (msg == kWMlButtonDown && mBrowser->level() == 1) {
@@ -811,7 +847,7 @@ tqfCBRstatus* tqfClassBrowser::status() const {
 
 std::vector<tqappfile*> tqfClassBrowser::libraries() const {
   std::vector<tqappfile*> libs;
-  for (const auto& l : mLibs) libs.push_back(l->library());
+  for (const auto& l : libraryList) libs.push_back(l->library());
   return libs;
 }
 
@@ -821,12 +857,12 @@ bool tqfClassBrowser::isClassTypeVisible(fmtty type) const {
 }
 
 CBRlibrary* tqfClassBrowser::getCurrentLib() const {
-  if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
-  return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
+  if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(libraryList.size())) return nullptr;
+  return libraryList[static_cast<size_t>(mCurrentLib - 1)].get();
 }
 
 CBRlibrary* tqfClassBrowser::findLib(const tqappfile* lib) const {
-  for (const auto& l : mLibs)
+  for (const auto& l : libraryList)
     if (l->library() == lib) return l.get();
   return nullptr;
 }
@@ -839,7 +875,7 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
     if (!lists(lib)) continue;
     // A library listed before keeps its model (its filter and sort).
     std::unique_ptr<CBRlibrary> model;
-    for (auto& old : mLibs)
+    for (auto& old : libraryList)
       if (old && old->library() == lib) model = std::move(old);
     if (!model) model = std::make_unique<CBRlibrary>(lib);
     libs.push_back(std::move(model));
@@ -847,10 +883,10 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
   std::stable_sort(libs.begin(), libs.end(), [](const auto& a, const auto& b) {
     return a->library()->getinternalname().compare(b->library()->getinternalname()) < 0;
   });
-  mLibs = std::move(libs);
-  mCurrentLib = mLibs.empty() ? 0 : 1;
-  for (size_t i = 0; i < mLibs.size(); ++i)
-    if (mLibs[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
+  libraryList = std::move(libs);
+  mCurrentLib = libraryList.empty() ? 0 : 1;
+  for (size_t i = 0; i < libraryList.size(); ++i)
+    if (libraryList[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
   if (mLevel == 1 && (getCurrentLib() == nullptr || getCurrentLib()->library() != keep)) mLevel = 0;
 }
 
@@ -902,7 +938,7 @@ void tqfClassBrowser::showstatus() {
   };
   str255 t;
   if (mLevel == 0) {
-    t = counted(static_cast<int32_t>(mLibs.size()), kResOneLibrary, kResLibraries);
+    t = counted(static_cast<int32_t>(libraryList.size()), kResOneLibrary, kResLibraries);
   } else if (CBRlibrary* lib = getCurrentLib()) {
     t = counted(static_cast<int32_t>(lib->visible().size()), kResOneClass, kResClasses);
     if (const size_t hidden = lib->hidden().size()) {
@@ -939,11 +975,13 @@ void tqfClassBrowser::initialiseLevel() {
   CBRheadingList* l = headingList();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
   if (l == nullptr) return;
+  saveHeadingPositions();
   std::vector<std::vector<std::string>> cells;
   std::vector<int32_t> markers;
   if (mLevel == 0) {
     l->setcolumns(split(idedialog::text(kResLibraryHeadings), '+'), std::vector<int32_t>(std::begin(kLibraryWidths), std::end(kLibraryWidths)));
-    for (const auto& lib : mLibs) {
+    restoreHeadingPositions();
+    for (const auto& lib : libraryList) {
       str255 path;
       lib->library()->getappname(path, 1);
       cells.push_back({idedialog::platform(lib->library()->getinternalname()), idedialog::platform(path)});
@@ -956,6 +994,7 @@ void tqfClassBrowser::initialiseLevel() {
     std::vector<std::string> titles = split(idedialog::text(kResClassHeadings), '+');
     for (std::string& t : split(idedialog::text(kResClassDateHeadings), '+')) titles.push_back(std::move(t));
     l->setcolumns(std::move(titles), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
+    restoreHeadingPositions();
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
       const cbrclass& c = lib->visible()[i];
@@ -970,6 +1009,29 @@ void tqfClassBrowser::initialiseLevel() {
   showstatus();
   setMenuAndToolbarStates();
   inval(nullptr);
+}
+
+void tqfClassBrowser::saveHeadingPositions() {
+  CBRheadingList* l = headingList();
+  if (l == nullptr) return;
+  const std::vector<int32_t> bounds = l->boundaries();
+  if (bounds.size() == libraryHeadings.size()) {
+    std::copy(bounds.begin(), bounds.end(), libraryHeadings.begin());
+    headingFlags |= kLibraryHeadingsKept;
+  } else if (bounds.size() == classHeadings.size()) {
+    std::copy(bounds.begin(), bounds.end(), classHeadings.begin());
+    headingFlags |= kClassHeadingsKept;
+  }
+}
+
+void tqfClassBrowser::restoreHeadingPositions() {
+  CBRheadingList* l = headingList();
+  if (l == nullptr) return;
+  const size_t count = l->boundaries().size();
+  if (count == libraryHeadings.size() && (headingFlags & kLibraryHeadingsKept))
+    l->resetColumnWidths(std::vector<int32_t>(libraryHeadings.begin(), libraryHeadings.end()));
+  else if (count == classHeadings.size() && (headingFlags & kClassHeadingsKept))
+    l->resetColumnWidths(std::vector<int32_t>(classHeadings.begin(), classHeadings.end()));
 }
 
 void tqfClassBrowser::setview(CBRview view) {
@@ -1082,7 +1144,7 @@ void tqfClassBrowser::savesetup() {
 void tqfClassBrowser::setcurrentline(int32_t line) {
   CBRheadingList* l = headingList();
   if (mLevel == 0) {
-    if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return;
+    if (line < 1 || line > static_cast<int32_t>(libraryList.size())) return;
     mCurrentLib = line;
     if (l) l->setcurrent(line);
     updateProperties();
@@ -1236,6 +1298,15 @@ void tqfClassBrowser::classMethodCommand(short command) {
   if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(command, nullptr));
 }
 
+namespace {
+
+// Whether a library is the component store's own.
+bool isstorelibrary(const tqappfile* library) {
+  return library != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == library;
+}
+
+}  // namespace
+
 std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
   std::vector<menuline> items;
   const auto add = [&](int32_t command, bool enabled) { items.push_back(menuline{command, commandtext(command), enabled}); };
@@ -1251,6 +1322,11 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
     for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
       add(command, classcommandenabled(command));
   }
+  // Check-in, as the library menu has it: a library that is not the
+  // component store's, and the version-control tool installed.
+  const CBRlibrary* lib = getCurrentLib();
+  const bool store = lib != nullptr && isstorelibrary(lib->library());
+  add(kCmdCheckIn, !libraryList.empty() && !store && versionControl());
   return items;
 }
 
@@ -1382,8 +1458,8 @@ qmenu tqfClassBrowser::setHierCommand(int32_t number) const {
 void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   menu.clear();
   const CBRlibrary* lib = getCurrentLib();
-  const bool libs = !mLibs.empty();
-  const bool store = lib != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library();
+  const bool libs = !libraryList.empty();
+  const bool store = lib != nullptr && isstorelibrary(lib->library());
   addmenuline(menu, kCmdNewLibrary, true);
   addmenuline(menu, kCmdOpenLibrary, true);
   addmenuline(menu, kCmdCloseLibrary, libs && !store);
@@ -1500,7 +1576,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
   const bool readonly = !users && cls.isReadOnlyClass();
   const bool system = type == kFmtSystemTable;
   const bool plain = type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery && !system;
-  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  const bool store = isstorelibrary(cls.app);
   switch (command) {
     case cCBRcmdModifyClass: return !locked;
     case kCmdMethodEditor: return !locked && plain;
@@ -1533,13 +1609,13 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
   addmenuline(menu, kCmdMethodManager, classMenuEnabled(kCmdMethodManager));
   // The component store type belongs to the store's own library.
-  if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
+  if (getCurrentLib() != nullptr && isstorelibrary(getCurrentLib()->library()))
     addmenuline(menu, kCmdCompStoreType, classMenuEnabled(kCmdCompStoreType));
 }
 
 void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
   menu.clear();
-  const bool libs = !mLibs.empty();
+  const bool libs = !libraryList.empty();
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
     addmenuline(menu, view, true, view - kCmdLargeIcons + 1 == mView);
   addseparator(menu);
@@ -1628,7 +1704,7 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
   const bool readonly = !users && cls.isReadOnlyClass();
   const bool plain = !users && type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery &&
                      type != kFmtSystemTable;
-  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  const bool store = isstorelibrary(cls.app);
   const CBRlibrary* lib = getCurrentLib();
   const bool multi = lib != nullptr && std::count_if(lib->visible().begin(), lib->visible().end(),
                                                      [](const cbrclass& c) { return c.selected; }) > 1;
@@ -1675,7 +1751,9 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
     if (const size_t tilde = text.find('~'); tilde != std::string::npos) text.erase(0, tilde + 1);
     lines.push_back(menuline{command, text.empty() ? commandtext(kCmdOpenContextClass) : text, !text.empty()});
   }
-  for (const menuline& m : toolbarmenu()) lines.push_back(m);
+  // The toolbar's lines, but check-in: the menu has its own line of it.
+  for (const menuline& m : toolbarmenu())
+    if (m.item != kCmdCheckIn) lines.push_back(m);
   if (mLevel == 1) {
     add(kCmdWizardMenu, getCurrentLib() != nullptr);
     for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdCheckIn, kCmdMethodEditor, kCmdMethodManager,
@@ -1683,13 +1761,12 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
       add(more, classcommandenabled(more));
     add(kCmdPasteClasses, classListOnClipboard());
     // The component store type belongs to the store's own library.
-    if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
+    if (getCurrentLib() != nullptr && isstorelibrary(getCurrentLib()->library()))
       add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
   }
   if (mLevel == 0) {
     const CBRlibrary* lib = getCurrentLib();
-    add(kCmdCheckIn, lib != nullptr && versionControl() &&
-                         (gCSTlibrary == nullptr || gCSTlibrary->library() != lib->library()));
+    add(kCmdCheckIn, lib != nullptr && versionControl() && !isstorelibrary(lib->library()));
     for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
                          kCmdRetokenize})
       add(more, getCurrentLib() != nullptr);
@@ -1779,7 +1856,7 @@ intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t l
   if (message == kMsgEditState && kind == kFileMenuKind && lParam != 0) {
     auto& state = *reinterpret_cast<FLDfileState*>(lParam);
     state.flags &= static_cast<uchar>(~0x0F);
-    if (!mLibs.empty()) state.flags |= FLDfileState::kProperties;
+    if (!libraryList.empty()) state.flags |= FLDfileState::kProperties;
     if (lib == nullptr) return 0;
     state.flags |= FLDfileState::kPrint;
     const std::vector<fmtref> classes = printableclasses();
@@ -1843,15 +1920,15 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
         // A browser of the library's classes goes with it (at the next
         // pass of the window layer), holding nothing of it meanwhile; the
         // browser of the libraries stays.
-        std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
+        std::erase_if(libraryList, [lib](const auto& l) { return l->library() == lib; });
         mCurrentLib = 0;
         mLevel = 0;
         wClose(0, 1);
         return 0;
       }
       tqappfile* keep = getCurrentLib() && getCurrentLib() != closing ? getCurrentLib()->library() : nullptr;
-      std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
-      mCurrentLib = mLibs.empty() ? 0 : 1;
+      std::erase_if(libraryList, [lib](const auto& l) { return l->library() == lib; });
+      mCurrentLib = libraryList.empty() ? 0 : 1;
       rebuildLibraryList(keep);
       if (shown) mLevel = 0;
       initialiseLevel();
@@ -1937,8 +2014,8 @@ tqitemref* tqfClassBrowser::lineitem(int32_t line) {
     loc.setfref(cls.app, 0);
     return tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
   }
-  if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return nullptr;
-  tqappfile* library = mLibs[static_cast<size_t>(line - 1)]->library();
+  if (line < 1 || line > static_cast<int32_t>(libraryList.size())) return nullptr;
+  tqappfile* library = libraryList[static_cast<size_t>(line - 1)]->library();
   locptype loc;
   loc.setfref(library, 0);
   return tqiAppfile::make(loc, library, nullptr, 0);
@@ -1946,8 +2023,8 @@ tqitemref* tqfClassBrowser::lineitem(int32_t line) {
 
 bool tqfClassBrowser::mouseOver(int32_t line, int32_t kind, fldval& value) {
   if (kind != kMouseOverLibrary) return false;
-  const bool libraryline = line >= 1 && line <= static_cast<int32_t>(mLibs.size());
-  CBRlibrary* lib = mLevel == 1 || !libraryline ? getCurrentLib() : mLibs[static_cast<size_t>(line - 1)].get();
+  const bool libraryline = line >= 1 && line <= static_cast<int32_t>(libraryList.size());
+  CBRlibrary* lib = mLevel == 1 || !libraryline ? getCurrentLib() : libraryList[static_cast<size_t>(line - 1)].get();
   if (lib == nullptr) return true;
   locptype loc;
   loc.setfref(lib->library(), 0);

@@ -8,6 +8,7 @@
 // The class operations and the notifications of class changes are in
 // classbrowserops.cpp, the library model in classbrowserlib.h.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,11 @@ class CBRheadingList : public tqfExplist {
   int32_t lineat(const qpoint& p);
   bool iconview() const;
   int32_t columnleft(int32_t column) const;
+  // The columns' boundaries from the left (one more than the columns; a
+  // last column that takes what is left ends where it starts), and the
+  // widths set again from boundaries of as many columns.
+  std::vector<int32_t> boundaries() const;
+  void resetColumnWidths(const std::vector<int32_t>& bounds);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
@@ -69,6 +75,9 @@ class CBRheadingList : public tqfExplist {
   int32_t mPressLine = 0;
   qpoint mPressAt{0, 0};
   bool mDragging = false;
+  // The boundary a press on the headings moves (0: none), after column
+  // mResizing - 1.
+  int32_t mResizing = 0;
   std::vector<std::string> mTitles;
   std::vector<int32_t> mWidths;
   std::vector<std::vector<std::string>> mCells;
@@ -239,6 +248,11 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Shows the level again from the model: the headings, the lines, the
   // title and the status line.
   void initialiseLevel();
+  // The column boundaries of the list kept per level while the browser is
+  // open: the library list's (2 columns) and the class list's (7); the
+  // restore puts back what a save kept for the columns the list has.
+  void saveHeadingPositions();
+  void restoreHeadingPositions();
   // Applies a class type filter to the current library.
   void setVisibleClassMask(uint32_t mask);
   // The control-shift filter keys: true when the key chose a filter.
@@ -424,6 +438,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // and unlinked as browsers open and close on the main thread; also read
   // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
+  // The browser that took the last drop of a class line (it may have
+  // closed since: read it only while it is in smBrowserList).
+  static inline tqfClassBrowser* smDropBrowser = nullptr;
+  // After a drop: params[0] names a library of the list; the classes the
+  // further names give become the selection of its shown list, and the
+  // list shows the last of them when the library is shown.
+  void doRefreshClasses(const std::vector<std::string>& params);
   // Set once the first browser has read the browsers' settings kept
   // (single-window mode).
   static inline bool smInitialised = false;
@@ -542,11 +563,16 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t mLevel = 0;
   CBRview mView = kDefaultView;
   int32_t mFlags = kDefaultFlags;
-  std::vector<std::unique_ptr<CBRlibrary>> mLibs;
+  std::vector<std::unique_ptr<CBRlibrary>> libraryList;
   int32_t mCurrentLib = 0;  // the library list's current line
   int32_t mEditCls = 0;     // the class being named in place
   bool mJustMade = false;   // the class being named was just made
   tqfld* mDoneEntry = nullptr;  // the entry of the last naming, hidden
+  // The kept boundaries, each set once its bit of headingFlags is.
+  std::array<int32_t, 3> libraryHeadings{};
+  std::array<int32_t, 8> classHeadings{};
+  uint8_t headingFlags = 0;
+  static constexpr uint8_t kLibraryHeadingsKept = 0x01, kClassHeadingsKept = 0x02;
 };
 
 // The run of the set-up method (the class method named by resource 15402)
@@ -608,6 +634,9 @@ void informCheckedOutClass(const fmtref& cls, bool checkedOut);
 void informChangedClassSuperclass(const fmtref& cls);
 // Every browser builds the lists of library (null: all) again.
 void refreshClasses(tqappfile* library);
+// The browser of the last drop, when still open, selects the classes
+// named after the library name of params (doRefreshClasses).
+void refreshClasses(const std::vector<std::string>& params);
 // The shell's save-as of a library, which the browser's command 1114
 // reaches: the application installs it at start-up (null: none, and the
 // browser offers no such line); it asks for the file, writes the copy and

@@ -79,8 +79,8 @@ int32_t sCBRtypeList(fmtty type) {
 CBRlibrary::CBRlibrary(tqappfile* library) : mLibrary(library) {
   assert(library != nullptr);
   fldval item;
-  if (library->getmisc(kMiscMask, item) == 0 && !item.isnull()) mMask = fromstored(item.getlong());
-  else mMask = fromstored(0);
+  if (library->getmisc(kMiscMask, item) == 0 && !item.isnull()) visibleClassMask = fromstored(item.getlong());
+  else visibleClassMask = fromstored(0);
 }
 
 int32_t CBRlibrary::storedform(uint32_t mask) { return static_cast<int32_t>(~(mask | kCBRstoredForm)); }
@@ -151,31 +151,31 @@ void CBRlibrary::insertsorted(std::vector<cbrclass>& list, cbrclass line) {
 }
 
 void CBRlibrary::buildClassLists() {
-  mVisible.clear();
-  mHidden.clear();
+  classList.clear();
+  hiddenClassList.clear();
   int32_t number = 0;
   fmtty type = 0;
   str255 name;
   while (mLibrary->next(number, &name, type, 0, 1)) {
     cbrclass line = makeline(number, name, type);
-    (isClassVisible(mMask, type, mLibrary->getflag(number)) ? mVisible : mHidden).push_back(std::move(line));
+    (isClassVisible(visibleClassMask, type, mLibrary->getflag(number)) ? classList : hiddenClassList).push_back(std::move(line));
   }
   str255 users;
   rstr(kResUsersLine, users);
-  (isClassVisible(mMask, kFmtSystemTable, 0) ? mVisible : mHidden).push_back(makeline(kCBRusersClass, users, kFmtSystemTable));
+  (isClassVisible(visibleClassMask, kFmtSystemTable, 0) ? classList : hiddenClassList).push_back(makeline(kCBRusersClass, users, kFmtSystemTable));
   const auto order = [this](const cbrclass& a, const cbrclass& b) { return before(a, b); };
-  std::stable_sort(mVisible.begin(), mVisible.end(), order);
-  std::stable_sort(mHidden.begin(), mHidden.end(), order);
+  std::stable_sort(classList.begin(), classList.end(), order);
+  std::stable_sort(hiddenClassList.begin(), hiddenClassList.end(), order);
   mBuilt = true;
 }
 
 int32_t CBRlibrary::findClass(int32_t cls, bool& hidden) const {
   hidden = false;
   if (!mBuilt) return 0;
-  for (size_t i = 0; i < mVisible.size(); ++i)
-    if (mVisible[i].cls == cls) return static_cast<int32_t>(i + 1);
-  for (size_t i = 0; i < mHidden.size(); ++i)
-    if (mHidden[i].cls == cls) {
+  for (size_t i = 0; i < classList.size(); ++i)
+    if (classList[i].cls == cls) return static_cast<int32_t>(i + 1);
+  for (size_t i = 0; i < hiddenClassList.size(); ++i)
+    if (hiddenClassList[i].cls == cls) {
       hidden = true;
       return static_cast<int32_t>(i + 1);
     }
@@ -183,8 +183,8 @@ int32_t CBRlibrary::findClass(int32_t cls, bool& hidden) const {
 }
 
 fmtref CBRlibrary::getFref(int32_t line) const {
-  if (line < 1 || line > static_cast<int32_t>(mVisible.size())) return fmtref{nullptr, 0};
-  return fmtref{mLibrary, mVisible[static_cast<size_t>(line - 1)].cls};
+  if (line < 1 || line > static_cast<int32_t>(classList.size())) return fmtref{nullptr, 0};
+  return fmtref{mLibrary, classList[static_cast<size_t>(line - 1)].cls};
 }
 
 int32_t CBRlibrary::addClassLine(int32_t cls) {
@@ -196,17 +196,17 @@ int32_t CBRlibrary::addClassLine(int32_t cls) {
   fmtty type = 0;
   mLibrary->getty(cls, type);
   cbrclass line = makeline(cls, name, type);
-  if (!isClassVisible(mMask, type, mLibrary->getflag(cls))) {
-    insertsorted(mHidden, std::move(line));
+  if (!isClassVisible(visibleClassMask, type, mLibrary->getflag(cls))) {
+    insertsorted(hiddenClassList, std::move(line));
     return 0;
   }
-  insertsorted(mVisible, std::move(line));
+  insertsorted(classList, std::move(line));
   bool hidden = false;
   return findClass(cls, hidden);
 }
 
 bool CBRlibrary::removeClassLine(int32_t cls) {
-  for (std::vector<cbrclass>* list : {&mVisible, &mHidden}) {
+  for (std::vector<cbrclass>* list : {&classList, &hiddenClassList}) {
     const auto at = std::find_if(list->begin(), list->end(), [cls](const cbrclass& c) { return c.cls == cls; });
     if (at != list->end()) {
       list->erase(at);
@@ -217,8 +217,8 @@ bool CBRlibrary::removeClassLine(int32_t cls) {
 }
 
 bool CBRlibrary::setVisibleClassMask(uint32_t mask) {
-  if (mask == mMask) return false;
-  mMask = mask;
+  if (mask == visibleClassMask) return false;
+  visibleClassMask = mask;
   fldval item;
   item.setlong(storedform(mask));
   mLibrary->setmisc(kMiscMask, item, 1);
@@ -229,7 +229,7 @@ bool CBRlibrary::setVisibleClassMask(uint32_t mask) {
 void CBRlibrary::sCBRsortList(int16_t column, bool descending) {
   mSortColumn = column;
   mDescending = descending;
-  std::stable_sort(mVisible.begin(), mVisible.end(), [this](const cbrclass& a, const cbrclass& b) { return before(a, b); });
+  std::stable_sort(classList.begin(), classList.end(), [this](const cbrclass& a, const cbrclass& b) { return before(a, b); });
 }
 
 int32_t tqfClassBrowser::fmttyToBit(fmtty type) {

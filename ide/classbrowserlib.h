@@ -62,13 +62,13 @@ class CBRlibrary {
   explicit CBRlibrary(tqappfile* library);
 
   tqappfile* library() const { return mLibrary; }
-  uint32_t mask() const { return mMask; }
+  uint32_t mask() const { return visibleClassMask; }
   // Fills both lists from the library's classes, kept in the sort order.
   void buildClassLists();
   bool listsBuilt() const { return mBuilt; }
-  const std::vector<cbrclass>& visible() const { return mVisible; }
-  std::vector<cbrclass>& visible() { return mVisible; }
-  const std::vector<cbrclass>& hidden() const { return mHidden; }
+  const std::vector<cbrclass>& visible() const { return classList; }
+  std::vector<cbrclass>& visible() { return classList; }
+  const std::vector<cbrclass>& hidden() const { return hiddenClassList; }
   // The line (from 1) of a class in the visible list (hidden false) or the
   // hidden one; 0 when it is in neither.
   int32_t findClass(int32_t cls, bool& hidden) const;
@@ -101,9 +101,9 @@ class CBRlibrary {
   bool before(const cbrclass& a, const cbrclass& b) const;
 
   tqappfile* mLibrary;
-  uint32_t mMask = kCBRallTypes | 1;
-  std::vector<cbrclass> mVisible;
-  std::vector<cbrclass> mHidden;
+  uint32_t visibleClassMask = kCBRallTypes | 1;
+  std::vector<cbrclass> classList;
+  std::vector<cbrclass> hiddenClassList;
   bool mBuilt = false;
   int16_t mSortColumn = 8;
   bool mDescending = false;

@@ -557,9 +557,10 @@ int16_t tqfClassBrowser::pasteclasses() {
 }
 
 int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line) {
+  smDropBrowser = this;
   // At the library list the drop goes into the library of the line.
-  CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(mLibs.size())
-                                       ? mLibs[static_cast<size_t>(line - 1)].get()
+  CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(libraryList.size())
+                                       ? libraryList[static_cast<size_t>(line - 1)].get()
                                        : nullptr)
                                 : getCurrentLib();
   if (lib == nullptr || !fmtref::isvalid(source) || source.cls == kCBRusersClass) return 0;
@@ -762,6 +763,48 @@ void refreshClasses(tqappfile* library) {
     b->initialiseLevel();
     if (current.cls) b->selectclass(current.cls);
   });
+}
+
+void refreshClasses(const std::vector<std::string>& params) {
+  eachbrowser([&](tqfClassBrowser* b) {
+    if (b == tqfClassBrowser::smDropBrowser) b->doRefreshClasses(params);
+  });
+}
+
+namespace {
+
+// Whether a name given in the platform's characters is a line's name
+// (letters of either case alike).
+bool samename(const strxxx& name, const std::string& given) {
+  const std::string shown = idedialog::platform(name);
+  return std::equal(shown.begin(), shown.end(), given.begin(), given.end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+}  // namespace
+
+void tqfClassBrowser::doRefreshClasses(const std::vector<std::string>& params) {
+  if (params.empty()) return;
+  const auto named = std::find_if(libraryList.begin(), libraryList.end(), [&](const std::unique_ptr<CBRlibrary>& lib) {
+    return samename(lib->library()->getinternalname(), params[0]);
+  });
+  if (named == libraryList.end() || !(*named)->listsBuilt()) return;
+  CBRlibrary* lib = named->get();
+  std::vector<cbrclass>& shown = lib->visible();
+  for (cbrclass& c : shown) c.selected = false;
+  int32_t last = 0;
+  for (size_t k = 1; k < params.size(); ++k) {
+    const auto at = std::find_if(shown.begin(), shown.end(), [&](const cbrclass& c) { return samename(c.name, params[k]); });
+    if (at == shown.end()) continue;
+    at->selected = true;
+    last = static_cast<int32_t>(at - shown.begin()) + 1;
+  }
+  if (mLevel != 1 || last == 0 || lib != getCurrentLib()) return;
+  if (CBRheadingList* l = headingList()) {
+    l->setcurrent(last);
+    l->inval(nullptr);
+    if (l->haswindow()) WNDupdateWindow(l->hwnd());
+  }
 }
 
 namespace {

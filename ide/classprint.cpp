@@ -241,7 +241,7 @@ void fmtPrintClass::propertytext(short anum, const fldval& value, str255& out) {
       return;
     case kPropKindPattern:
     case kPropKindLineStyle: {
-      propline line;
+      propDisplayEntry line;
       line.kind = kind;
       for (const auto& [text, choice] : choicesfor(line))
         if (choice == number) named = text;

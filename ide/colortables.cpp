@@ -136,9 +136,9 @@ tqfColorTableExtra::tqfColorTableExtra(colourpalette* palette, FLDcreateStruct* 
                                        short kind)
     : tqfColorTable(create), mPalette(palette), mKind(kind) {
   for (int r = 0; r < kSide; ++r)
-    for (int k = 0; k < kSide; ++k) mStdColors[static_cast<size_t>(r * kSide + k)] = rampcolour(kRamps[r], k);
+    for (int k = 0; k < kSide; ++k) stdColors[static_cast<size_t>(r * kSide + k)] = rampcolour(kRamps[r], k);
   for (int i = 0; i < kEntries; ++i)
-    mUserColors[static_cast<size_t>(i)] =
+    userColors[static_cast<size_t>(i)] =
         tqappfile::isvalid(library) ? library->getcoltab(i) : pickcolours::kNoColour;
 }
 
@@ -160,15 +160,15 @@ uint32_t tqfColorTableExtra::getAlteredColor(uint32_t colour) const {
 uint32_t tqfColorTableExtra::getCellColorInd(int index, bool fromUser) const {
   if (index < 0 || index >= kEntries) return pickcolours::kNoColour;
   if (fromUser || mUserMode) {
-    const uint32_t c = mUserColors[static_cast<size_t>(index)];
+    const uint32_t c = userColors[static_cast<size_t>(index)];
     return c == pickcolours::kNoColour ? c : getAlteredColor(c);
   }
-  return getAlteredColor(mStdColors[static_cast<size_t>(index)]);
+  return getAlteredColor(stdColors[static_cast<size_t>(index)]);
 }
 
 void tqfColorTableExtra::setCellColorInd(int index, uint32_t colour) {
   if (index < 0 || index >= kEntries) return;
-  (mUserMode ? mUserColors : mStdColors)[static_cast<size_t>(index)] = colour;
+  (mUserMode ? userColors : stdColors)[static_cast<size_t>(index)] = colour;
 }
 
 uint32_t tqfColorTableExtra::getCellColor(int n, bool wantspecial) const {
@@ -188,7 +188,7 @@ bool tqfColorTableExtra::setFromColor(uint32_t colour) {
     switch (mKind) {
       case kKindStandard: stored = pickcolours::standard(n); break;
       case kKindSystem: stored = pickcolours::systemchoice(n); break;
-      default: stored = (mUserMode ? mUserColors : mStdColors)[static_cast<size_t>(n - 1)]; break;
+      default: stored = (mUserMode ? userColors : stdColors)[static_cast<size_t>(n - 1)]; break;
     }
     if (stored != colour) continue;
     const qselectcell cell{static_cast<int16_t>((n - 1) % columns() + 1), static_cast<int16_t>((n - 1) / columns() + 1)};

@@ -103,8 +103,8 @@ class tqfColorTableExtra : public tqfColorTable {
   colourpalette* mPalette;
   short mKind;
   short mBrightness = kNormalBrightness;
-  std::array<uint32_t, kEntries> mStdColors{};
-  std::array<uint32_t, kEntries> mUserColors{};
+  std::array<uint32_t, kEntries> stdColors{};
+  std::array<uint32_t, kEntries> userColors{};
   bool mUserMode = false;
   short mMarks = 0;
   std::function<void(const uint32_t*)> mReceiver;

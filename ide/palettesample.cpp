@@ -240,7 +240,7 @@ void tqfGetColor::grabat(const qpoint& screen) {
   mPalette->sampleChanged();
 }
 
-bool tqfGetColor::paint(HWNDstruct*, WNDpaintStruct* ps) {
+bool tqfGetColor::paint(HWNDstruct* /*hwnd*/, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   showPos(ps->dc);
   return true;

@@ -106,10 +106,10 @@ bool propCurrentLine::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   return true;
 }
 
-const propline* propCurrentLine::row() const {
-  const std::vector<propline>& rows = mInspector->lines();
+const propDisplayEntry* propCurrentLine::row() const {
+  const std::vector<propDisplayEntry>& rows = mInspector->lines();
   if (mLine < 1 || mLine > static_cast<int32_t>(rows.size())) return nullptr;
-  const propline& p = rows[static_cast<size_t>(mLine - 1)];
+  const propDisplayEntry& p = rows[static_cast<size_t>(mLine - 1)];
   return p.anum == mAnum ? &p : nullptr;
 }
 
@@ -165,7 +165,7 @@ void propCurrentLine::showcontrol(tqfld* control) {
   }
 }
 
-void propCurrentLine::setPropTypeControl(int32_t line, const propline& p) {
+void propCurrentLine::setPropTypeControl(int32_t line, const propDisplayEntry& p) {
   mLine = line;
   mAnum = p.anum;
   mChanged = false;
@@ -188,7 +188,7 @@ void propCurrentLine::setPropTypeControl(int32_t line, const propline& p) {
   reload(p);
 }
 
-void propCurrentLine::reload(const propline& p) {
+void propCurrentLine::reload(const propDisplayEntry& p) {
   sButtonIsDisabled = !p.assignable;
   if (mEdit != nullptr && !mChanged) {
     // Sets and booleans are picked, not typed; a value that cannot be
@@ -221,7 +221,7 @@ bool propCurrentLine::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   theme::line(ps->dc, r.left, r.top, r.right, r.top, dlgdraw::kText);
   theme::line(ps->dc, r.right, r.top, r.right, r.bottom - 1, kFrameLight);
   theme::line(ps->dc, s, r.top, s, r.bottom, kFrameDark);
-  if (const propline* p = row()) {
+  if (const propDisplayEntry* p = row()) {
     std::string name = mList->inspector()->shownname(*p);
     const size_t room = static_cast<size_t>(std::max(4, (s - kNameInset * 2) / 7));
     if (name.size() > room) name = name.substr(0, room - 1) + "\xC9";
@@ -320,7 +320,7 @@ bool propCurrentLine::assignNow(uchar flag, int32_t line) {
   mChanged = false;
   const int32_t target = line == -1 ? mLine : line;
   if (target == 0 || mEdit == nullptr) return true;
-  const std::vector<propline>& rows = mInspector->lines();
+  const std::vector<propDisplayEntry>& rows = mInspector->lines();
   if (target < 1 || target > static_cast<int32_t>(rows.size())) return true;
   const short anum = target == mLine ? mAnum : rows[static_cast<size_t>(target - 1)].anum;
   str255 text(mEdit->gettext().c_str(), kCsetPlatform);
@@ -330,7 +330,7 @@ bool propCurrentLine::assignNow(uchar flag, int32_t line) {
   const bool taken = mInspector->assign(anum, v);
   if (taken) {
     // The value as the property took it, all of it selected.
-    if (const propline* p = row()) reload(*p);
+    if (const propDisplayEntry* p = row()) reload(*p);
     if (!mEdit->isReadOnly()) mEdit->setSelection(0, static_cast<int32_t>(mEdit->gettext().size()));
     inval(nullptr);
     if (mControl != nullptr) mControl->inval(nullptr);
@@ -352,7 +352,7 @@ propCurrentLine::entries propCurrentLine::buildEnumList(short attribute) {
   return constantchoices(first, last);
 }
 
-bool propCurrentLine::buildvalues(const propline& p, int32_t& current, bool& picker) {
+bool propCurrentLine::buildvalues(const propDisplayEntry& p, int32_t& current, bool& picker) {
   mValues.clear();
   mByText = false;
   current = -1;
@@ -407,7 +407,7 @@ void propCurrentLine::popupGone(propPopupList* popup) {
 void propCurrentLine::trackButton(HWNDstruct* window, unsigned message, qkey* k, qpoint* point) {
   (void)window;
   (void)k;
-  const propline* p = row();
+  const propDisplayEntry* p = row();
   if (p == nullptr) return;
   if (message == kWMkeyDown || message == kWMlButtonDown) {
     if (sButtonIsDisabled) return;
@@ -454,7 +454,7 @@ void propCurrentLine::trackButton(HWNDstruct* window, unsigned message, qkey* k,
   }
 }
 
-tqfld* propCurrentLine::textobjectfield(const propline& p) const {
+tqfld* propCurrentLine::textobjectfield(const propDisplayEntry& p) const {
   if (p.anum != kAttText || mInspector->objects().size() != 1) return nullptr;
   tqitemref* item = mInspector->objects()[0].item->getitemref(0, 1);
   auto* field = dynamic_cast<tqfBobj*>(item != nullptr ? FLDfieldOfItem(item) : nullptr);
@@ -466,7 +466,7 @@ tqfPopupEditRich* propCurrentLine::richeditor() const {
   return mRich != nullptr && tqfld::isValid(mRich, mRichUnique) ? mRich : nullptr;
 }
 
-void propCurrentLine::openrichtext(tqfld* field, const propline& p) {
+void propCurrentLine::openrichtext(tqfld* field, const propDisplayEntry& p) {
   constexpr int32_t kLeastWidth = 300;
   closepopup();
   if (tqfPopupEditRich* open = richeditor()) delete open;
@@ -493,7 +493,7 @@ void propCurrentLine::assignEnum(int32_t n) {
   const auto& [text, number] = mValues[static_cast<size_t>(n)];
   fldval v;
   if (mControl == mIcon && mIcon != nullptr) {
-    const propline* p = row();
+    const propDisplayEntry* p = row();
     const auto value = p != nullptr ? static_cast<int32_t>(std::strtoll(p->value.c_str(), nullptr, 10)) : 0;
     v.setlong(tqfPropIcon::assignEnumPart(mKind, value, number));
   } else if (mByText) {

@@ -19,7 +19,7 @@ class tqfPropStyle;
 class tqfPropIcon;
 class propPopupList;
 class tqfPopupEditRich;
-struct propline;
+struct propDisplayEntry;
 
 class propCurrentLine : public tqfld {
  public:
@@ -48,10 +48,10 @@ class propCurrentLine : public tqfld {
   void adjustControls();
   // Takes the row (line, from 1) of the list: chooses the control and the
   // button for its value kind and shows its value.
-  void setPropTypeControl(int32_t line, const propline& row);
+  void setPropTypeControl(int32_t line, const propDisplayEntry& row);
   // The row's value shown again (after an assignment or a refresh), unless
   // the user has typed into it.
-  void reload(const propline& row);
+  void reload(const propDisplayEntry& row);
   // Assigns the text edit's data to the property of a list line (-1: the
   // current one); true when it was taken (the flag is not used).
   bool assignNow(uchar flag, int32_t line);
@@ -99,12 +99,12 @@ class propCurrentLine : public tqfld {
   tqfPropertyList* list() const { return mList; }
   tqfPropertyInspector* inspector() const { return mInspector; }
   // The current row (null: none).
-  const propline* row() const;
+  const propDisplayEntry* row() const;
   // The value area's rectangle on the screen.
   qrect valueonscreen() const;
   // The design field of a text background object whose text the row is
   // (its button opens the rich-text editor on it); null for any other.
-  tqfld* textobjectfield(const propline& row) const;
+  tqfld* textobjectfield(const propDisplayEntry& row) const;
   // The rich-text editor open on a text object's text (null: none).
   tqfPopupEditRich* richeditor() const;
   // The text edit takes the focus with all of its text selected.
@@ -118,9 +118,9 @@ class propCurrentLine : public tqfld {
   // The value list of the current row: true when it has one (boolean,
   // constants, languages, the object's own list); picker set when the row
   // goes to its picker instead.
-  bool buildvalues(const propline& row, int32_t& current, bool& picker);
+  bool buildvalues(const propDisplayEntry& row, int32_t& current, bool& picker);
   // Opens the rich-text editor below the line on a text object's text.
-  void openrichtext(tqfld* field, const propline& row);
+  void openrichtext(tqfld* field, const propDisplayEntry& row);
   void showcontrol(tqfld* control);
 
   tqfPropertyList* mList;

@@ -94,7 +94,7 @@ bool tqfPropEdit::linekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   if (vk == vkEscape) {
     // The value as it is.
     mLine->setchanged(false);
-    if (const propline* row = mLine->row()) mLine->reload(*row);
+    if (const propDisplayEntry* row = mLine->row()) mLine->reload(*row);
     return true;
   }
   if (vk == vkBackspace || vk == vkDelete) mLine->setchanged(true);

@@ -298,7 +298,7 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
   return r;
 }
 
-std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices) {
+std::string gGetPropertyText(const propDisplayEntry& p, const std::vector<std::pair<std::string, int32_t>>& choices) {
   const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
   if (p.value.empty()) return choicetext(p, choices);
   if (p.kind == kPropKindColour) return sGetColorText(number);
@@ -324,9 +324,9 @@ bool tqfPropertyList::setup(FLDcreateStruct* create) {
 void tqfPropertyList::checkPropertyField() {
   if (mCurrentLine == nullptr || mChecking) return;
   mChecking = true;
-  const std::vector<propline>& rows = mInspector->lines();
+  const std::vector<propDisplayEntry>& rows = mInspector->lines();
   const int32_t line = current();
-  const propline* p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
+  const propDisplayEntry* p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
   if (p == nullptr || p->anum != mCurrentLine->attribute() || line != mCurrentLine->line()) {
     newLineSelected(line, mCurrentLine->line());
     p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
@@ -360,15 +360,15 @@ void tqfPropertyList::newLineSelected(int32_t newLine, int32_t oldLine) {
   if (!mInspector->objects().empty() && mCurrentLine->changed() && mCurrentLine->row() != nullptr)
     mCurrentLine->checkForSave(oldLine);
   mCurrentLine->setchanged(false);
-  const std::vector<propline>& rows = mInspector->lines();
+  const std::vector<propDisplayEntry>& rows = mInspector->lines();
   if (newLine >= 1 && newLine <= static_cast<int32_t>(rows.size()))
     mCurrentLine->setPropTypeControl(newLine, rows[static_cast<size_t>(newLine - 1)]);
 }
 
 void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, int32_t line) {
-  const std::vector<propline>& props = list->inspector()->lines();
+  const std::vector<propDisplayEntry>& props = list->inspector()->lines();
   if (line < 1 || line > static_cast<int32_t>(props.size())) return;
-  const propline& p = props[static_cast<size_t>(line - 1)];
+  const propDisplayEntry& p = props[static_cast<size_t>(line - 1)];
   theme::line(dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
   dlgdraw::text(dc, r.left + kCellInset, r.top + 2, list->inspector()->shownname(p), dlgdraw::kFontSize,
                 p.assignable ? dlgdraw::kText : kGreyText);
@@ -391,7 +391,7 @@ void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, 
 bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect box = idedialog::client(hwnd);
-  const std::vector<propline>& props = mInspector->lines();
+  const std::vector<propDisplayEntry>& props = mInspector->lines();
   dlgdraw::listbox(ps->dc, box, std::vector<std::string>(props.size()), firstshown() - 1, current() - 1, false);
   theme::line(ps->dc, box.left + mSeparatorX, box.top, box.left + mSeparatorX, box.bottom, kSeparator);
   bool others = false;
@@ -446,7 +446,7 @@ void tqfPropertyList::typeahead(uchar c, uint32_t now) {
   if (now - mTypedAt > kPauseMs) mTyped.clear();
   mTypedAt = now;
   mTyped += static_cast<char>(std::tolower(c));
-  const std::vector<propline>& props = mInspector->lines();
+  const std::vector<propDisplayEntry>& props = mInspector->lines();
   for (size_t i = 0; i < props.size(); ++i) {
     std::string name = props[i].name.substr(props[i].name.rfind('$') == 0 ? 1 : 0);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -545,7 +545,7 @@ uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 
 bool tqfPropertyList::descriptionTip(FLDtoolTip& tip) const {
   if (!mInspector->mShowDescriptions || (mCurrentLine != nullptr && mCurrentLine->popup() != nullptr)) return false;
-  const std::vector<propline>& rows = mInspector->lines();
+  const std::vector<propDisplayEntry>& rows = mInspector->lines();
   for (int32_t line = firstshown(); line <= static_cast<int32_t>(rows.size()); ++line) {
     const qrect r = linerect(line);
     if (r.bottom < r.top) break;
@@ -596,7 +596,7 @@ bool tqfPropertyList::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
 }
 
 int32_t tqfPropertyList::contextMenuRequest(FLDcontextMenuRequest& request) {
-  const std::vector<propline>& rows = mInspector->lines();
+  const std::vector<propDisplayEntry>& rows = mInspector->lines();
   int32_t line = 0;
   if (request.point.h == -1 && request.point.v == -1) {
     line = current();
@@ -627,7 +627,7 @@ int32_t tqfPropertyList::contextMenuRequest(FLDcontextMenuRequest& request) {
 }
 
 void tqfPropertyList::prepareContextMenu(qmenu& menu, int32_t line) const {
-  const propline& p = mInspector->lines()[static_cast<size_t>(line - 1)];
+  const propDisplayEntry& p = mInspector->lines()[static_cast<size_t>(line - 1)];
   if (sDoInheritedProps(kInheritCanChange, mInspector, p.anum)) {
     menu.delline(sDoInheritedProps(kInheritIs, mInspector, p.anum) ? kCmdInherit : kCmdOverride);
     menu.delline(kCmdNotInherited);
@@ -661,7 +661,7 @@ intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
     return designctx::useinspected() ? 1 : 0;
   if (message == kMsgContextLine &&
       (contextlineof(wParam, lParam) == kCmdOverride || contextlineof(wParam, lParam) == kCmdInherit)) {
-    const std::vector<propline>& rows = mInspector->lines();
+    const std::vector<propDisplayEntry>& rows = mInspector->lines();
     const int32_t line = mContextLine >= 1 && mContextLine <= static_cast<int32_t>(rows.size()) ? mContextLine : current();
     if (line < 1 || line > static_cast<int32_t>(rows.size())) return 0;
     mInspector->mEditorStale = true;
@@ -1092,7 +1092,7 @@ std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::st
   return name;
 }
 
-std::string tqfPropertyInspector::shownname(const propline& p) const {
+std::string tqfPropertyInspector::shownname(const propDisplayEntry& p) const {
   return sPRPadjustTextForAttnum(mNotationMode, p.anum < 0 ? 0 : gGetPropsRow(p.anum).display, p.name);
 }
 
@@ -1123,7 +1123,7 @@ void tqfPropertyInspector::addDisplayTableEntries(tqitemref* first, const std::v
     if (methodlist && n != attnums::kCount) {
       // A list's method (its first and next members too): a line of the
       // methods' tab, never read, which would run it.
-      propline p;
+      propDisplayEntry p;
       p.anum = n;
       p.name = sPRPgetTextForAttnum(first, n);
       p.tab = kTabMethods;
@@ -1139,7 +1139,7 @@ void tqfPropertyInspector::addDisplayTableEntries(tqitemref* first, const std::v
     }
     // Two objects never share a component's property.
     if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
-    propline p;
+    propDisplayEntry p;
     p.anum = n;
     p.name = sPRPgetTextForAttnum(first, n);
     p.kind = gGetPropsRow(n).opcode;
@@ -1174,7 +1174,7 @@ void tqfPropertyInspector::addgroup(short group, const std::vector<short>& shown
     if (n <= 0 || n == attnums::kName || n == attnums::kDesc || !shows(n) ||
         std::find(shown.begin(), shown.end(), n) != shown.end() || anyline(n) != nullptr)
       continue;
-    propline p;
+    propDisplayEntry p;
     p.anum = n;
     p.parent = group;
     p.name = sPRPgetTextForAttnum(nullptr, n);
@@ -1233,7 +1233,7 @@ bool tqfPropertyInspector::shows(short anum) const {
 }
 
 void tqfPropertyInspector::readvalues() {
-  for (propline& p : mDisplayTable) {
+  for (propDisplayEntry& p : mDisplayTable) {
     if (p.method) continue;
     fldval v;
     cPropsValueInfo info;
@@ -1361,7 +1361,7 @@ void tqfPropertyInspector::addNewTab(uchar kind, short anum) {
 
 void tqfPropertyInspector::addAttnumTabs() {
   removeTabs();
-  for (const propline& p : mDisplayTable)
+  for (const propDisplayEntry& p : mDisplayTable)
     if (canAddTab(p.tab)) addNewTab(p.tab, p.anum);
   if (mTabPane == nullptr) return;
   // The rows of tabs may change the pane's place.
@@ -1401,7 +1401,7 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
   const std::vector<uchar> present = tabs();
   mTab = present.empty() || std::find(present.begin(), present.end(), tab) != present.end() ? tab : present.front();
   mShown.clear();
-  for (const propline& p : mDisplayTable)
+  for (const propDisplayEntry& p : mDisplayTable)
     if (p.tab == mTab) mShown.push_back(p);
   if (mSorted) {
     // By name, a "$" and the case not counting.
@@ -1411,12 +1411,12 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
       return k;
     };
     std::stable_sort(mShown.begin(), mShown.end(),
-                     [&](const propline& a, const propline& b) { return key(a.name) < key(b.name); });
+                     [&](const propDisplayEntry& a, const propDisplayEntry& b) { return key(a.name) < key(b.name); });
   }
   showtab();
   if (list == nullptr) return;
   std::vector<std::string> names;
-  for (const propline& p : mShown) names.push_back(shownname(p));
+  for (const propDisplayEntry& p : mShown) names.push_back(shownname(p));
   list->setlines(std::move(names));
   // Every rebuild starts on the first line.
   list->setcurrent(mShown.empty() ? 0 : 1);
@@ -1425,27 +1425,27 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
 }
 
 void tqfPropertyInspector::refreshlines() {
-  for (propline& shown : mShown)
-    if (const propline* p = anyline(shown.anum)) shown = *p;
+  for (propDisplayEntry& shown : mShown)
+    if (const propDisplayEntry* p = anyline(shown.anum)) shown = *p;
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list == nullptr) return;
   list->inval(nullptr);
   list->checkPropertyField();
 }
 
-const propline* tqfPropertyInspector::anyline(short anum) const {
-  for (const propline& p : mDisplayTable)
+const propDisplayEntry* tqfPropertyInspector::anyline(short anum) const {
+  for (const propDisplayEntry& p : mDisplayTable)
     if (p.anum == anum) return &p;
   return nullptr;
 }
 
 short tqfPropertyInspector::groupof(short anum) const {
-  const propline* p = anyline(anum);
+  const propDisplayEntry* p = anyline(anum);
   return p != nullptr ? p->parent : mBuildingGroup;
 }
 
 bool tqfPropertyInspector::selectAnum(short anum) {
-  const propline* p = anyline(anum);
+  const propDisplayEntry* p = anyline(anum);
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (p == nullptr || list == nullptr) return false;
   settab(p->tab);
@@ -1527,7 +1527,7 @@ int16_t tqfPropertyInspector::copyProperties() {
   list.addcol(1, number, nullptr);
   list.addcol(2, text, nullptr);
   list.addcol(3, text, nullptr);
-  for (const propline& p : mDisplayTable) {
+  for (const propDisplayEntry& p : mDisplayTable) {
     if (!p.assignable || p.anum == attnums::kName) continue;
     fldval value;
     if (!getvalue(0, p.anum, value)) continue;
@@ -1570,7 +1570,7 @@ int16_t tqfPropertyInspector::pasteProperties() {
     list.getcval(line, 1, kInteger, 0, n);
     list.getcval(line, 3, 127, 0, value);
     const auto anum = static_cast<short>(n.getlong());
-    const propline* known = anyline(anum);
+    const propDisplayEntry* known = anyline(anum);
     if (known == nullptr || !known->assignable) continue;
     // A value a property refuses is passed over; the others are pasted.
     for (const propDisplayObject& o : mObjects) {
@@ -1589,7 +1589,7 @@ int16_t tqfPropertyInspector::pasteProperties() {
   return 0;
 }
 
-std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {
+std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propDisplayEntry& line) const {
   // A component's property of constants (not a set) offers the
   // component's.
   if (line.anum < 0 && !mObjects.empty() && line.kind != kPropKindSet) {
@@ -1637,7 +1637,7 @@ ffttype tqfPropertyInspector::objectlist(short anum, std::vector<std::pair<std::
 bool tqfPropertyInspector::stepcurrent(bool forward) {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return false;
-  const propline p = mShown[static_cast<size_t>(list->current() - 1)];
+  const propDisplayEntry p = mShown[static_cast<size_t>(list->current() - 1)];
   // Colours are picked, not stepped: they are no small numbers here.
   if (!p.assignable || p.value.empty() || p.kind == kPropKindColour) return false;
   if (languageline(p.anum) || p.anum == kAnumFont) {
@@ -1671,7 +1671,7 @@ bool tqfPropertyInspector::stepcurrent(bool forward) {
   return false;
 }
 
-bool tqfPropertyInspector::editablerow(tqfPropertyList*& list, propline& p) {
+bool tqfPropertyInspector::editablerow(tqfPropertyList*& list, propDisplayEntry& p) {
   list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return false;
   p = mShown[static_cast<size_t>(list->current() - 1)];
@@ -1682,7 +1682,7 @@ bool tqfPropertyInspector::editablerow(tqfPropertyList*& list, propline& p) {
 
 void tqfPropertyInspector::editcurrent() {
   tqfPropertyList* list = nullptr;
-  propline p;
+  propDisplayEntry p;
   if (!editablerow(list, p)) return;
   if (p.type == kBoolean) {
     fldval v;
@@ -1704,7 +1704,7 @@ void tqfPropertyInspector::editcurrent() {
   if (line != nullptr) line->focusedit();
 }
 
-bool tqfPropertyInspector::haslist(const propline& p) const {
+bool tqfPropertyInspector::haslist(const propDisplayEntry& p) const {
   // Colours, patterns and line styles have pickers of their own.
   if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) return false;
   if (!choices(p).empty() || languageline(p.anum) || p.anum == kAnumFont) return true;
@@ -1714,7 +1714,7 @@ bool tqfPropertyInspector::haslist(const propline& p) const {
   return !picksclass(p.anum) && objectlist(p.anum, listed) == ::kList && !listed.empty();
 }
 
-attpicker tqfPropertyInspector::linepicker(const propline& p) const {
+attpicker tqfPropertyInspector::linepicker(const propDisplayEntry& p) const {
   if (p.anum >= 0) return gGetPropPicker(p.anum);
   // A component's property picks by the kind its type gives.
   struct bykind {
@@ -1734,7 +1734,7 @@ attpicker tqfPropertyInspector::linepicker(const propline& p) const {
   return nullptr;
 }
 
-bool tqfPropertyInspector::haspicker(const propline& p) const {
+bool tqfPropertyInspector::haspicker(const propDisplayEntry& p) const {
   if (p.type == kBoolean || haslist(p)) return true;
   // The field order numbers two or more fields at once.
   if (const attpicker picker = linepicker(p); picker != nullptr)
@@ -1745,7 +1745,7 @@ bool tqfPropertyInspector::haspicker(const propline& p) const {
 
 void tqfPropertyInspector::pickcurrent() {
   tqfPropertyList* list = nullptr;
-  propline p;
+  propDisplayEntry p;
   if (!editablerow(list, p)) return;
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
       ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr) {
@@ -1856,7 +1856,7 @@ bool gPropertyInspectorRebuild(tqfld* field, tqitemref* item) {
     if ((field == nullptr || o.field != field) && !same) continue;
     // The line of the current property stays current.
     const int32_t line = gPropInspector->currentline();
-    const std::vector<propline>& rows = gPropInspector->lines();
+    const std::vector<propDisplayEntry>& rows = gPropInspector->lines();
     const short anum = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? rows[static_cast<size_t>(line - 1)].anum : 0;
     gPropInspector->startAdd(0);
     gPropInspector->endAdd();

@@ -49,7 +49,7 @@ struct cPropsValueInfo {
 inline constexpr ffttype kMixedValue = 126;
 
 // One line of the property list.
-struct propline {
+struct propDisplayEntry {
   short anum = 0;
   std::string name;
   std::string value;  // empty where the objects differ
@@ -151,7 +151,7 @@ class tqfPropertyList : public tqfExplist {
 bool ismethod(short n);
 // The text a row's value shows: its constant's name, a set's names, a
 // cursor's kind and id, or the value as it is.
-std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+std::string gGetPropertyText(const propDisplayEntry& p, const std::vector<std::pair<std::string, int32_t>>& choices);
 // A property's name as its line shows it: a blank after the first
 // character goes; outside notation mode the leading "$" goes; a class
 // level property (display flag 0x0400) gets "::" after the "$", or first.
@@ -257,11 +257,11 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // first line current.
   void rebuildForTab(uchar tab);
   // The lines of the current tab.
-  const std::vector<propline>& lines() const { return mShown; }
+  const std::vector<propDisplayEntry>& lines() const { return mShown; }
   // The name line p shows (its name adjusted for the mode).
-  std::string shownname(const propline& p) const;
+  std::string shownname(const propDisplayEntry& p) const;
   // Every property's line, of every tab.
-  const std::vector<propline>& alllines() const { return mDisplayTable; }
+  const std::vector<propDisplayEntry>& alllines() const { return mDisplayTable; }
   // The tab kinds the lines fall under (in the order their first lines
   // come), the one shown, and showing one.
   std::vector<uchar> tabs() const;
@@ -291,7 +291,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The line of an attribute (from 1) in the tab shown, 0 for none; the
   // line of any tab (null: none).
   int32_t lineof(short anum) const;
-  const propline* anyline(short anum) const;
+  const propDisplayEntry* anyline(short anum) const;
   // The group property a line's attribute stands under (0: none).
   short groupof(short anum) const;
   // Shows the tab of an attribute's line and makes that line current (kept
@@ -316,13 +316,13 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The value editor a line's attribute opens (null: none): the property
   // table's picker, or for a component's property the one its type's kind
   // names.
-  attpicker linepicker(const propline& p) const;
+  attpicker linepicker(const propDisplayEntry& p) const;
   // Whether the current line shows a button for a property: it has a list
   // of values or a picker.
-  bool haspicker(const propline& p) const;
+  bool haspicker(const propDisplayEntry& p) const;
   // Whether a property's values are picked from a list of values (its
   // constants, the languages, the fonts the object gives).
-  bool haslist(const propline& p) const;
+  bool haslist(const propDisplayEntry& p) const;
   // Steps the current line's value to the next (or previous) of its
   // constants, or a pattern to the next pattern, wrapping at the ends:
   // false, nothing changed, for a line that does not step (its value is
@@ -343,7 +343,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   int16_t copyProperties();
   int16_t pasteProperties();
   // The choices of a line with a list: (text, value) pairs; empty for none.
-  std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
+  std::vector<std::pair<std::string, int32_t>> choices(const propDisplayEntry& line) const;
   // The list of values the first object shown gives for an attribute
   // (asked of its field first when it has one, then of its item): kList
   // with the entries (text, and the number of a second column, else 0),
@@ -447,13 +447,13 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void showtab();
   // The current row of the tab shown and its list: false, with a beep for
   // a row that cannot be assigned, when there is none to edit.
-  bool editablerow(tqfPropertyList*& list, propline& p);
+  bool editablerow(tqfPropertyList*& list, propDisplayEntry& p);
   void readvalues();
   // Shows the values read again, the current line kept.
   void refreshlines();
   std::vector<propDisplayObject> mObjects;
-  std::vector<propline> mDisplayTable;  // every tab's lines, filtered
-  std::vector<propline> mShown;  // the lines of the tab shown
+  std::vector<propDisplayEntry> mDisplayTable;  // every tab's lines, filtered
+  std::vector<propDisplayEntry> mShown;  // the lines of the tab shown
   uchar mTab = 0;
   std::vector<tabentry> mTabs;
   tqfTabPane* mTabPane = nullptr;

@@ -96,7 +96,7 @@ std::string propertytitle(short attribute) {
   return title;
 }
 
-std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
+std::vector<std::pair<std::string, int32_t>> choicesfor(const propDisplayEntry& line) {
   std::vector<std::pair<std::string, int32_t>> out;
   switch (line.kind) {
     case kPropKindColour:
@@ -145,9 +145,9 @@ std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int1
   return out;
 }
 
-std::string choicetext(const propline& line) { return choicetext(line, choicesfor(line)); }
+std::string choicetext(const propDisplayEntry& line) { return choicetext(line, choicesfor(line)); }
 
-std::string choicetext(const propline& line, const std::vector<std::pair<std::string, int32_t>>& choices) {
+std::string choicetext(const propDisplayEntry& line, const std::vector<std::pair<std::string, int32_t>>& choices) {
   if (line.value.empty() || line.kind == kPropKindColour) return line.value;
   char* end = nullptr;
   const long number = std::strtol(line.value.c_str(), &end, 10);

@@ -16,7 +16,7 @@
 #include "platform/types.h"
 
 class tqappfile;
-struct propline;
+struct propDisplayEntry;
 struct HDCstruct;
 struct HWNDstruct;
 
@@ -33,7 +33,7 @@ inline constexpr int32_t kResTrueText = 3023;
 inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 
 // The choices of a line: (text, value) pairs; empty for a line typed in.
-std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
+std::vector<std::pair<std::string, int32_t>> choicesfor(const propDisplayEntry& line);
 // The lines whose value names a class, picked from the object selection
 // dialog: the object class of a subtype (5, 600, 631, whose values are
 // constants too) and a class's superclass (161, and 883 its name).
@@ -47,8 +47,8 @@ bool picksstatements(short attribute);
 // The constants first to last as choices: each named constant's name and
 // its value.
 std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int16_t last);
-std::string choicetext(const propline& line);
-std::string choicetext(const propline& line, const std::vector<std::pair<std::string, int32_t>>& choices);
+std::string choicetext(const propDisplayEntry& line);
+std::string choicetext(const propDisplayEntry& line, const std::vector<std::pair<std::string, int32_t>>& choices);
 // The format attributes: a masked entry field's display format (its kind
 // by the format mode attribute) and its input mask.
 inline constexpr short kAnumFormat = 724, kAnumInputMask = 725, kAnumFormatMode = 726;

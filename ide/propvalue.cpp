@@ -41,7 +41,7 @@ constexpr int32_t kCursorIconKind = 127;
 constexpr int32_t kPlainStyle = 3;
 
 int32_t currentvalue(propCurrentLine* line) {
-  const propline* row = line->row();
+  const propDisplayEntry* row = line->row();
   return row != nullptr ? static_cast<int32_t>(std::strtoll(row->value.c_str(), nullptr, 10)) : 0;
 }
 
@@ -109,7 +109,7 @@ bool tqfPropStyle::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const qrect r = idedialog::client(hwnd);
   theme::fill(ps->dc, r, kCellBack);
   theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kFrameLine);
-  const propline* row = mLine->row();
+  const propDisplayEntry* row = mLine->row();
   // Objects of different values show no cell.
   if (row == nullptr || row->value.empty()) return true;
   const int32_t value = currentvalue(mLine);
@@ -198,7 +198,7 @@ void tqfPropIcon::layout() {
   if (mNumber == nullptr || !haswindow() || !mNumber->haswindow()) return;
   const qrect r = idedialog::client(hwnd());
   WNDmoveWindow(mNumber->hwnd(), r.right - kNumberAt, r.top, kNumberWidth, r.bottom - r.top + 1, 1);
-  const propline* row = mLine->row();
+  const propDisplayEntry* row = mLine->row();
   const bool mixed = row == nullptr || row->value.empty();
   if (!mLine->changed())
     mNumber->settext(mixed ? std::string() : std::to_string(numberof(mLine->valuekind(), currentvalue(mLine))));
@@ -215,7 +215,7 @@ bool tqfPropIcon::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   theme::triangle(ps->dc, qrect{button.top + 5, button.left + 4, button.bottom - 5, button.right - 4},
                   theme::arrow::down, propCurrentLine::sButtonIsDisabled ? kGreyText : 0x404040);
   theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kFrameLine);
-  const propline* row = mLine->row();
+  const propDisplayEntry* row = mLine->row();
   if (row != nullptr && !row->value.empty()) {
     const int32_t value = currentvalue(mLine);
     const qrect swatch{r.top + 2, r.left + 2, r.bottom - 2, r.left + r.bottom - r.top};

@@ -462,10 +462,10 @@ void instExtObj::getInstanceInfo(objectinst* level, fldval& value) {
   if (list == nullptr) merror();
   std::unique_ptr<tqitemref> self(tqiAppinst::make(level));
   std::vector<std::unique_ptr<fldval>> values;
-  int32_t propline = 0;
-  for (int32_t position = 0; index->properties()->nextindex(position, propline);) {
+  int32_t propDisplayEntry = 0;
+  for (int32_t position = 0; index->properties()->nextindex(position, propDisplayEntry);) {
     std::string text;
-    if (!index->getString(propline, text, true, false) || text.empty()) continue;
+    if (!index->getString(propDisplayEntry, text, true, false) || text.empty()) continue;
     fldval property;
     property.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
     fldval got;

@@ -131,6 +131,14 @@ class ClassBrowser : public roottest::rootfx {
                 {{"c", kItemref}}, 1);
     return tool;
   }
+  // The version-control tool: a task class Vcs of the host whose
+  // construction installs it as tool 0. Its class (0: not made).
+  int32_t vcstool() {
+    int32_t vcs = 0;
+    if (classdir(host.get()).insert(str255("Vcs", kCsetNative), kFmtTask, vcs) != 0) return 0;
+    storetext(host.get(), vcs, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool0)");
+    return vcs;
+  }
   // A browser at the class list of the shop library.
   tqfClassBrowser* classlist() {
     auto* b = new tqfClassBrowser(lib);

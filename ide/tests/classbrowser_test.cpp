@@ -932,6 +932,45 @@ TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
   EXPECT_EQ(std::string(desc.view()), "from the shop");
 }
 
+// After a drop, the browser that took it selects the classes named after
+// the library's name and shows the last of them; a browser that took no
+// drop, an unknown library or a class not listed changes nothing.
+TEST_F(ClassBrowser, RefreshingAfterADropSelectsTheNamedClasses) {
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  tqfClassBrowser::smDropBrowser = nullptr;
+  int32_t beta = 0;
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    const int32_t cls = addclass(two.stock, name, kFmtCode);
+    ASSERT_NE(cls, 0);
+    if (std::string(name) == "Beta") beta = cls;
+  }
+  refreshClasses(two.stock);
+  auto selected = [&] {
+    std::vector<std::string> out;
+    for (const cbrclass& c : two.to->getCurrentLib()->visible())
+      if (c.selected) out.emplace_back(c.name.view());
+    return out;
+  };
+  two.to->selectclass(beta);
+  const std::vector<std::string> before = selected();
+  ASSERT_EQ(before, std::vector<std::string>{"Beta"});
+  refreshClasses({"STOCK", "Alpha"});
+  EXPECT_EQ(selected(), before) << "no browser took a drop";
+  EXPECT_EQ(two.to->dropclass(fmtref{nullptr, 0}, false), 0);
+  ASSERT_EQ(tqfClassBrowser::smDropBrowser, two.to);
+  refreshClasses({"nowhere", "Alpha"});
+  EXPECT_EQ(selected(), before) << "no library of that name";
+  refreshClasses({"STOCK", "alpha", "nothing", "Gamma"});
+  EXPECT_EQ(selected(), (std::vector<std::string>{"Alpha", "Gamma"}));
+  const std::vector<std::string> shown = names(two.to);
+  const int32_t gamma = static_cast<int32_t>(std::find(shown.begin(), shown.end(), "Gamma") - shown.begin()) + 1;
+  EXPECT_EQ(two.to->currentline(), gamma) << "the list shows the last class named";
+  refreshClasses({"stock"});
+  EXPECT_TRUE(selected().empty()) << "the library alone clears the selection";
+  EXPECT_EQ(two.to->currentline(), gamma) << "nothing named: the list stays where it is";
+}
+
 // A type the filter hides is not made at all.
 TEST_F(ClassBrowser, NewClassesFollowTheFilter) {
   tqfClassBrowser* b = classlist();
@@ -1060,6 +1099,43 @@ TEST_F(ClassBrowser, TheDetailsShowTheDatesAndSizeAndSortOnThem) {
   EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// A boundary of the headings dragged widens the column before it; each
+// level keeps its own boundaries while the browser goes up and down.
+TEST_F(ClassBrowser, EachLevelKeepsTheColumnsItsHeadingsWereDraggedTo) {
+  tqfClassBrowser* b = classlist();
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  CBRheadingList* l = b->headingList();
+  ASSERT_NE(l, nullptr);
+  qkey none{};
+  auto drag = [&](int32_t boundary, int32_t by) {
+    const int32_t from = l->columnleft(boundary);
+    qpoint press{4, from + 1}, over{4, from + by / 2}, release{4, from + by};
+    l->mouse(l->hwnd(), kWMlButtonDown, &none, &press, 0);
+    l->mouse(l->hwnd(), kWMmouseMove, &none, &over, 0);
+    l->mouse(l->hwnd(), kWMlButtonUp, &none, &release, 0);
+  };
+  const std::vector<std::string> order = names(b);
+  const std::vector<int32_t> classdefault = l->boundaries();
+  ASSERT_EQ(classdefault.size(), 8u);
+  drag(2, 40);
+  std::vector<int32_t> classdragged = classdefault;
+  for (size_t k = 2; k < classdragged.size(); ++k) classdragged[k] += 40;
+  EXPECT_EQ(l->boundaries(), classdragged) << "the second column is 40 wider, the rest moved along";
+  EXPECT_EQ(names(b), order) << "a press on a boundary sorts nothing";
+  b->uplevel();
+  ASSERT_EQ(b->level(), 0);
+  const std::vector<int32_t> librarydefault = l->boundaries();
+  ASSERT_EQ(librarydefault.size(), 3u);
+  drag(1, -60);
+  const std::vector<int32_t> librarydragged = l->boundaries();
+  EXPECT_EQ(librarydragged[1], librarydefault[1] - 60);
+  b->downlevel();
+  ASSERT_EQ(b->level(), 1);
+  EXPECT_EQ(l->boundaries(), classdragged) << "the class list's columns as they were left";
+  b->uplevel();
+  EXPECT_EQ(l->boundaries(), librarydragged) << "the library list's columns as they were left";
+}
+
 // A double click on a window class opens its class editor; the users line
 // opens nothing.
 TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
@@ -1152,7 +1228,7 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
 }
 
 TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
-  propline colour;
+  propDisplayEntry colour;
   colour.kind = kPropKindColour;
   const auto choices = choicesfor(colour);
   ASSERT_EQ(choices.size(), 17u);
@@ -1167,7 +1243,7 @@ TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
   EXPECT_EQ(std::string(name.view()), "kBlack") << "the colours' first constant";
   EXPECT_FALSE(getColorConstName(name, 0x80007777u));
   EXPECT_TRUE(name.empty());
-  propline text;
+  propDisplayEntry text;
   text.kind = 1;
   EXPECT_TRUE(choicesfor(text).empty());
 }
@@ -1505,9 +1581,7 @@ class versioncontrol : public shellclassservice {
 // its task closed disables them again.
 TEST_F(ClassBrowser, InstallingTheVersionControlToolEnablesCheckIn) {
   using B = tqfClassBrowser;
-  int32_t vcs = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Vcs", kCsetNative), kFmtTask, vcs), 0);
-  storetext(host.get(), vcs, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool0)");
+  ASSERT_NE(vcstool(), 0);
   tqfClassBrowser* b = classlist();
   b->createNewClass(kFmtCode);
   b->endname(false);
@@ -1547,6 +1621,29 @@ TEST_F(ClassBrowser, InstallingTheVersionControlToolEnablesCheckIn) {
   EXPECT_EQ(qbase::getToolTask(B::kVersionControlTool), nullptr);
   EXPECT_EQ(menuline(B::kMenuLibrary, B::kCmdCheckIn), 0) << "gone with its task";
   EXPECT_EQ(menuline(B::kMenuClass, B::kCmdCheckIn), 0);
+  qbase::cleanUpTools();
+}
+
+// The toolbar's check-in button, at both levels, is there greyed until
+// the version-control tool is installed and greyed again once it goes.
+TEST_F(ClassBrowser, TheToolbarsCheckInFollowsTheVersionControlTool) {
+  using B = tqfClassBrowser;
+  ASSERT_NE(vcstool(), 0);
+  tqfClassBrowser* b = classlist();
+  const auto button = [&] {
+    for (const auto& m : b->toolbarmenu())
+      if (m.item == B::kCmdCheckIn) return m.enabled ? 1 : 0;
+    return -1;
+  };
+  for (bool up : {false, true}) {
+    if (up) b->uplevel();
+    EXPECT_EQ(button(), 0) << "greyed without the tool, level " << b->level();
+    run("make r refer to $root.$tasks.$add('Vcs','v1')");
+    ASSERT_NE(qbase::getToolTask(B::kVersionControlTool), nullptr);
+    EXPECT_EQ(button(), 1) << "level " << b->level();
+    run("Do $root.$tasks.v1.$close()");
+    EXPECT_EQ(button(), 0) << "gone with its task, level " << b->level();
+  }
   qbase::cleanUpTools();
 }
 

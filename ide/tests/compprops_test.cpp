@@ -36,8 +36,8 @@ namespace {
 using plugintest::walkcase;
 
 // The inspector's line of a property by its name (null: none).
-const propline* line(const std::string& name) {
-  for (const propline& p : gPropInspector->alllines())
+const propDisplayEntry* line(const std::string& name) {
+  for (const propDisplayEntry& p : gPropInspector->alllines())
     if (p.name == name) return &p;
   return nullptr;
 }
@@ -93,7 +93,7 @@ TEST_P(ComponentInInspector, ItsOwnPropertyIsShownAndAssigned) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1," + field + ".$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   ASSERT_EQ(gPropInspector->objects().size(), 1u);
-  const propline* own = line(c.property);
+  const propDisplayEntry* own = line(c.property);
   ASSERT_NE(own, nullptr) << "the component's own property has a line";
   EXPECT_TRUE(own->assignable);
   // Assigned in the inspector as the number the constant stands for.
@@ -179,7 +179,7 @@ TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConst
   ASSERT_EQ(run("set n to " + field + ".$controlleroptions").n, 6);
   run("set code to $root.$modes.$idecall(kIdeBrowser,1," + field + ".$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  const propline* options = line("$controlleroptions");
+  const propDisplayEntry* options = line("$controlleroptions");
   ASSERT_NE(options, nullptr);
   ASSERT_LT(options->anum, 0) << "the component's own property";
   ASSERT_TRUE(gPropInspector->selectAnum(options->anum));
@@ -206,7 +206,7 @@ TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConst
   ASSERT_NE(movie, nullptr);
   EXPECT_EQ(movie->caption, "Movie");
   // One constant at a time: no set list.
-  const propline* scaling = line("$scaling");
+  const propDisplayEntry* scaling = line("$scaling");
   ASSERT_NE(scaling, nullptr);
   short first = 0, last = 0;
   EXTCompItem* library = nullptr;
@@ -230,7 +230,7 @@ TEST_F(ComponentSetInInspector, AConstantPropertyOffersTheComponentsConstants) {
   run("set " + field + ".$scaling to kMovieScaleKeep");
   run("set code to $root.$modes.$idecall(kIdeBrowser,1," + field + ".$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  const propline* scaling = line("$scaling");
+  const propDisplayEntry* scaling = line("$scaling");
   ASSERT_NE(scaling, nullptr);
   const auto choices = gPropInspector->choices(*scaling);
   std::vector<std::string> names;
@@ -259,7 +259,7 @@ TEST_F(ComponentSetInInspector, TheComponentsLinesComeThroughThePlugInLayer) {
   // The standard lines are the component kind's too: every one in the
   // plug-in layer's table.
   const std::vector<int16_t> table = gGetComponentPropTable(nullptr, 0, shown);
-  for (const propline& p : gPropInspector->alllines()) {
+  for (const propDisplayEntry& p : gPropInspector->alllines()) {
     if (p.anum > attnums::kDesc && p.parent == 0) {
       EXPECT_NE(std::find(table.begin(), table.end(), p.anum), table.end()) << p.name << " is no line of the kind's";
     }
@@ -277,7 +277,7 @@ TEST_F(ComponentSetInInspector, TheComponentsLinesComeThroughThePlugInLayer) {
   std::sort(lines.begin(), lines.end());
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(lines, expected);
-  const propline* scaling = line("$scaling");
+  const propDisplayEntry* scaling = line("$scaling");
   ASSERT_NE(scaling, nullptr);
   qlist listed;
   ASSERT_EQ(listed.clear(listText), 0);

@@ -438,10 +438,10 @@ TEST_F(Trees, TheInspectorHandsItsItemOnInNotationModeWithItsLibrary) {
   select(libs);
   ASSERT_NE(gPropInspector, nullptr);
   EXPECT_TRUE(gPropertyInspectorNotationMode());
-  const propline* make = gPropInspector->anyline(attnums::kMakelist);
+  const propDisplayEntry* make = gPropInspector->anyline(attnums::kMakelist);
   ASSERT_NE(make, nullptr) << "the libraries' group lists its methods";
   EXPECT_TRUE(make->method);
-  const propline* add = gPropInspector->anyline(attnums::kAdd);
+  const propDisplayEntry* add = gPropInspector->anyline(attnums::kAdd);
   ASSERT_NE(add, nullptr);
   EXPECT_TRUE(add->method);
   EXPECT_EQ(shownlibrary(), rootshell().topapp());

@@ -66,16 +66,16 @@ class CurrentLine : public browsertest::ClassBrowser {
   }
   static propCurrentLine* current() { return list()->currentline(); }
   // The line of a property named, made current (in whichever tab holds it).
-  static propline select(const std::string& name) {
-    for (const propline& p : gPropInspector->alllines())
+  static propDisplayEntry select(const std::string& name) {
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.name == name && gPropInspector->selectAnum(p.anum)) return p;
-    return propline{};
+    return propDisplayEntry{};
   }
   // The first assignable line of a value kind, made current.
-  static propline selectkind(int16_t kind) {
-    for (const propline& p : gPropInspector->alllines())
+  static propDisplayEntry selectkind(int16_t kind) {
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.kind == kind && p.assignable && gPropInspector->selectAnum(p.anum)) return p;
-    return propline{};
+    return propDisplayEntry{};
   }
   // Keys typed into a field.
   static void type(tqfld* field, const std::string& text) {
@@ -132,7 +132,7 @@ TEST_F(CurrentLine, TheFontsAreTheListTheObjectGives) {
 TEST_F(CurrentLine, AClassPropertyOffersTheClassesTheObjectLists) {
   newclass("Popup", kFmtMenu);
   gPropInspectorUpdateAll();
-  const propline menu = select("$contextmenu");
+  const propDisplayEntry menu = select("$contextmenu");
   ASSERT_NE(menu.anum, 0);
   EXPECT_TRUE(current()->hasbutton());
   EXPECT_TRUE(gPropInspector->haslist(menu));
@@ -161,7 +161,7 @@ TEST_F(CurrentLine, EachValueKindGetsItsControlAndButton) {
       {kPropKindPattern, nullptr, 1, true},   {0, "$width", 0, false},
   };
   for (const auto& c : cases) {
-    const propline p = c.name != nullptr ? select(c.name) : selectkind(c.kind);
+    const propDisplayEntry p = c.name != nullptr ? select(c.name) : selectkind(c.kind);
     ASSERT_NE(p.anum, 0) << (c.name ? c.name : "a kind");
     propCurrentLine* line = current();
     ASSERT_NE(line, nullptr);
@@ -186,7 +186,7 @@ TEST_F(CurrentLine, EachValueKindGetsItsControlAndButton) {
   // A plain row shows its value in the edit; a boolean row has the button.
   select("$width");
   EXPECT_EQ(current()->edit()->gettext(), "120");
-  for (const propline& p : gPropInspector->alllines())
+  for (const propDisplayEntry& p : gPropInspector->alllines())
     if (p.type == kBoolean && p.assignable && gPropInspector->selectAnum(p.anum)) {
       EXPECT_EQ(current()->control(), current()->edit()) << p.name;
       EXPECT_TRUE(current()->hasbutton()) << p.name;
@@ -272,7 +272,7 @@ TEST_F(CurrentLine, ARefusedCalculationKeepsTheLineAndItsError) {
   EXPECT_EQ(code, kMsgCalcTooLong);
   // The window class's title is a calculation.
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
-  const propline title = select("$title");
+  const propDisplayEntry title = select("$title");
   ASSERT_NE(title.anum, 0);
   ASSERT_EQ(title.kind, kPropKindCalculation);
   const std::string before = run("set s to $clib.$classes.Win.$title").s;
@@ -354,7 +354,7 @@ TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
         row{134, gATTNUM_anumPRIpagesetup}, row{1072, gATTNUM_anumBackPicture}, row{963, gATTNUM_anumWebbrowser},
         row{440, gATTNUM_anumOrder}})
     EXPECT_EQ(gGetPropPicker(r.attribute), r.picker) << r.attribute;
-  const propline style = select("$fontstyle");
+  const propDisplayEntry style = select("$fontstyle");
   ASSERT_EQ(style.anum, 467);
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
@@ -371,7 +371,7 @@ TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
   if (popupProp* open = popupProp::open()) open->picked(nullptr);
   runstacks();
   // One field shown: the field order has no button.
-  const propline order = select("$order");
+  const propDisplayEntry order = select("$order");
   ASSERT_EQ(order.anum, 440);
   EXPECT_FALSE(gPropInspector->haspicker(order));
 }
@@ -381,7 +381,7 @@ TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
 TEST_F(CurrentLine, ATreeListsDefaultLinesAreEditedInTheirWindow) {
   ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kTreeList,40,20,100,120))").n, 0);
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
-  const propline lines = select("$treedefaultlines");
+  const propDisplayEntry lines = select("$treedefaultlines");
   ASSERT_EQ(lines.anum, 753) << "the list shows for its editor";
   EXPECT_TRUE(gPropInspector->haspicker(lines));
   gPropInspector->editcurrent();
@@ -420,7 +420,7 @@ TEST_F(CurrentLine, ATreeListsDefaultLinesAreEditedInTheirWindow) {
 TEST_F(CurrentLine, TheValueListPopsUpAndAssignsTheChoice) {
   run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
   gPropInspectorUpdateAll();
-  const propline floats = select("$edgefloat");
+  const propDisplayEntry floats = select("$edgefloat");
   ASSERT_NE(floats.anum, 0);
   const auto choices = gPropInspector->choices(floats);
   ASSERT_GE(choices.size(), 3u);
@@ -457,7 +457,7 @@ TEST_F(CurrentLine, TheValueListPopsUpAndAssignsTheChoice) {
   EXPECT_EQ(choicetext(select("$edgefloat")), next);
   EXPECT_EQ(tqfld::smFocusField, list());
   // A longer list shows ten entries with a scroll bar.
-  for (const propline& p : gPropInspector->alllines()) {
+  for (const propDisplayEntry& p : gPropInspector->alllines()) {
     if (!p.assignable || !gPropInspector->haslist(p) || gPropInspector->choices(p).size() <= 10 ||
         !gPropInspector->selectAnum(p.anum))
       continue;
@@ -501,7 +501,7 @@ TEST_F(CurrentLine, TheButtonOpensTheListOrThePicker) {
   ASSERT_NE(current()->popup(), nullptr);
   current()->popup()->choose(-1);
   runstacks();
-  const propline colour = selectkind(kPropKindColour);
+  const propDisplayEntry colour = selectkind(kPropKindColour);
   ASSERT_NE(colour.anum, 0);
   ASSERT_TRUE(current()->hasbutton());
   current()->mouse(current()->hwnd(), kWMlButtonDown, &k, &at, 1);
@@ -544,8 +544,8 @@ TEST_F(CurrentLine, AnIconsNumberAndKindAreSetApart) {
   for (const auto& c : parts)
     EXPECT_EQ(tqfPropIcon::assignEnumPart(c.kind, c.value, c.chosen), c.expected) << c.value << " " << c.chosen;
   // An icon row that keeps a size.
-  propline icon;
-  for (const propline& p : std::vector<propline>(gPropInspector->alllines())) {
+  propDisplayEntry icon;
+  for (const propDisplayEntry& p : std::vector<propDisplayEntry>(gPropInspector->alllines())) {
     if (p.kind != kPropKindIcon || !p.assignable) continue;
     fldval v;
     v.setlong(0x10000000 | 1642);
@@ -583,7 +583,7 @@ TEST_F(CurrentLine, AnIconsNumberAndKindAreSetApart) {
 
 // A double click on a pattern cell steps it on.
 TEST_F(CurrentLine, ADoubleClickOnAStyleCellStepsIt) {
-  const propline pattern = selectkind(kPropKindPattern);
+  const propDisplayEntry pattern = selectkind(kPropKindPattern);
   ASSERT_NE(pattern.anum, 0);
   fldval three;
   three.setlong(3);
@@ -598,7 +598,7 @@ TEST_F(CurrentLine, ADoubleClickOnAStyleCellStepsIt) {
 // over it: Escape closes it with the value as it was, Return assigns what
 // it holds; a text of many lines shows ten.
 TEST_F(CurrentLine, ALongValueIsTypedInItsPopUp) {
-  const propline name = select("$tooltip");
+  const propDisplayEntry name = select("$tooltip");
   ASSERT_NE(name.anum, 0);
   current()->focusedit();
   tqfPropEdit* edit = current()->edit();
@@ -684,7 +684,7 @@ TEST_F(CurrentLine, ADesignFieldGivesItsFontListAndATextObjectItsEditor) {
   designsel::selectField(editor, editor->fieldof(1), false);
   designsel::selectField(editor, text, true);
   ASSERT_EQ(gPropInspector->objects().size(), 1u);
-  const propline words = select("$text");
+  const propDisplayEntry words = select("$text");
   ASSERT_NE(words.anum, 0);
   EXPECT_EQ(current()->textobjectfield(words), text);
   EXPECT_TRUE(current()->hasbutton());
@@ -709,7 +709,7 @@ namespace {
 
 // Whether a row's value is typed in the text edit (not a style cell or
 // the icon control).
-bool typedrow(const propline& p) {
+bool typedrow(const propDisplayEntry& p) {
   return p.kind != kPropKindColour && p.kind != kPropKindPattern && p.kind != kPropKindLineStyle &&
          p.kind != kPropKindIcon && p.kind != kPropKindCursor;
 }
@@ -728,11 +728,11 @@ TEST_F(CurrentLine, TheEditTakesTheKeysWhenItsRowComesUp) {
   EXPECT_EQ(tqfld::smCurField, current()->edit()) << "a colour row, then one typed in";
   // A name typed in the list whose every first match is typed in as well.
   std::string name;
-  for (const propline& p : gPropInspector->lines()) {
+  for (const propDisplayEntry& p : gPropInspector->lines()) {
     if (p.name.size() < 3 || p.name[0] != '$' || p.name == "$width" || !typedrow(p)) continue;
     bool typed = true;
     for (size_t n = 2; n <= p.name.size() && typed; ++n)
-      for (const propline& q : gPropInspector->lines())
+      for (const propDisplayEntry& q : gPropInspector->lines())
         if (q.name.compare(0, n, p.name, 0, n) == 0) {
           typed = typedrow(q);
           break;
@@ -783,7 +783,7 @@ TEST_F(CurrentLine, TheListDrawingItsRowsFreesTheEditsUndo) {
 // The Edit menu's changes to the value mark it changed, as typing does,
 // and it is assigned when the row is left; copying changes nothing.
 TEST_F(CurrentLine, TheEditMenusChangesMarkTheValueChanged) {
-  const propline tip = select("$tooltip");
+  const propDisplayEntry tip = select("$tooltip");
   ASSERT_NE(tip.anum, 0);
   fldval v;
   v.setchar(str255("tip", kCsetNative), 0);

@@ -107,8 +107,8 @@ class Inspector : public browsertest::ClassBrowser {
     gPropInspector->editcurrent();
     return tqwnd::topWindow()->wfld;
   }
-  static const propline* line(const std::string& name) {
-    for (const propline& p : gPropInspector->lines())
+  static const propDisplayEntry* line(const std::string& name) {
+    for (const propDisplayEntry& p : gPropInspector->lines())
       if (p.name == name) return &p;
     return nullptr;
   }
@@ -118,7 +118,7 @@ TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   ASSERT_EQ(gPropInspector->objects().size(), 1u);
-  const propline* width = line("$width");
+  const propDisplayEntry* width = line("$width");
   ASSERT_NE(width, nullptr) << "a field's width is a property";
   EXPECT_EQ(width->value, "120");
   EXPECT_TRUE(width->assignable);
@@ -132,7 +132,7 @@ TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
   EXPECT_EQ(gPropInspector->tabs(), (std::vector<uchar>{0, 1}));
   gPropInspector->settab(1);
   bool coloured = false;
-  for (const propline& p : std::vector<propline>(gPropInspector->lines())) {
+  for (const propDisplayEntry& p : std::vector<propDisplayEntry>(gPropInspector->lines())) {
     if (p.kind != kPropKindColour || !p.assignable) continue;
     coloured = true;
     const auto choices = choicesfor(p);
@@ -151,11 +151,11 @@ TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
 TEST_F(Inspector, SelectingAnAttributeShowsItsTabAndLine) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  const propline* width = line("$width");
+  const propDisplayEntry* width = line("$width");
   ASSERT_NE(width, nullptr);
   const short widthanum = width->anum;
-  const propline* colour = nullptr;
-  for (const propline& p : gPropInspector->alllines())
+  const propDisplayEntry* colour = nullptr;
+  for (const propDisplayEntry& p : gPropInspector->alllines())
     if (p.tab == 1) colour = &p;
   ASSERT_NE(colour, nullptr) << "a line under the appearance tab";
   const short colouranum = colour->anum;
@@ -221,7 +221,7 @@ TEST_F(Inspector, TheTabPaneShowsATabPerKindAndAClickShowsItsLines) {
   EXPECT_EQ(pane->curtab(), 2);
   EXPECT_EQ(gPropInspector->tab(), 1) << "the appearance lines show";
   ASSERT_FALSE(gPropInspector->lines().empty());
-  for (const propline& p : gPropInspector->lines()) EXPECT_EQ(p.tab, 1) << p.name;
+  for (const propDisplayEntry& p : gPropInspector->lines()) EXPECT_EQ(p.tab, 1) << p.name;
   // Selecting a line of the first tab shows that tab in the pane too.
   ASSERT_TRUE(gPropInspector->selectAnum(gPropInspector->tabentries()[0].anum));
   EXPECT_EQ(pane->curtab(), 1);
@@ -677,8 +677,8 @@ TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
   // An assignable line of a kind, given a value, shown under its tab: its
   // line in the list.
   const auto shownwith = [&](int16_t kind, int32_t value) {
-    const std::vector<propline> all = gPropInspector->alllines();
-    for (const propline& p : all) {
+    const std::vector<propDisplayEntry> all = gPropInspector->alllines();
+    for (const propDisplayEntry& p : all) {
       if (p.kind != kind || !p.assignable) continue;
       fldval v;
       v.setlong(value);
@@ -752,7 +752,7 @@ TEST_F(Inspector, AConstantsLineOffersTheConstantsOfItsRange) {
   run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  const propline* floats = line("$edgefloat");
+  const propDisplayEntry* floats = line("$edgefloat");
   ASSERT_NE(floats, nullptr);
   const auto choices = gPropInspector->choices(*floats);
   for (const auto& want :
@@ -765,7 +765,7 @@ TEST_F(Inspector, AConstantsLineOffersTheConstantsOfItsRange) {
   ASSERT_TRUE(gPropInspector->assign(floats->anum, down));
   EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, 8);
   EXPECT_EQ(choicetext(*line("$edgefloat")), "kEFtopBottom");
-  propline superclass;
+  propDisplayEntry superclass;
   superclass.anum = 5;
   superclass.kind = Properties::kOpConstants;
   EXPECT_TRUE(choicesfor(superclass).empty());
@@ -781,7 +781,7 @@ TEST_F(Inspector, ADoubleClickStepsAListsValue) {
   ASSERT_NE(gPropInspector, nullptr);
   const auto stepped = [](const char* name, bool forward) {
     short anum = 0;
-    for (const propline& p : gPropInspector->alllines())
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.name == name) anum = p.anum;
     EXPECT_NE(anum, 0) << name;
     return anum != 0 && gPropInspector->selectAnum(anum) && gPropInspector->stepcurrent(forward);
@@ -797,7 +797,7 @@ TEST_F(Inspector, ADoubleClickStepsAListsValue) {
   EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices.back().second);
   // The pattern and colour lines by their kinds.
   const auto named = [](int16_t kind) {
-    for (const propline& p : gPropInspector->alllines())
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.kind == kind && p.assignable) return p.name;
     return std::string();
   };
@@ -820,12 +820,12 @@ TEST_F(Inspector, ADoubleClickStepsAListsValue) {
 TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  const auto find = [](int16_t kind) -> std::optional<propline> {
-    for (const propline& p : gPropInspector->alllines())
+  const auto find = [](int16_t kind) -> std::optional<propDisplayEntry> {
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.kind == kind && p.assignable) return p;
     return std::nullopt;
   };
-  const std::optional<propline> colour = find(kPropKindColour);
+  const std::optional<propDisplayEntry> colour = find(kPropKindColour);
   ASSERT_TRUE(colour.has_value());
   ASSERT_TRUE(gPropInspector->selectAnum(colour->anum));
   gPropInspector->editcurrent();
@@ -858,7 +858,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   EXPECT_EQ(popupProp::open(), nullptr) << "closed by Return";
   EXPECT_EQ(line(colour->name)->value, std::to_string(expected));
 
-  const std::optional<propline> pattern = find(kPropKindPattern);
+  const std::optional<propDisplayEntry> pattern = find(kPropKindPattern);
   ASSERT_TRUE(pattern.has_value()) << "a field has a pattern property";
   ASSERT_TRUE(gPropInspector->selectAnum(pattern->anum));
   const std::string before = line(pattern->name)->value;
@@ -965,19 +965,19 @@ TEST_F(Inspector, AGroupPropertyShowsTheLinesOfTheItemItNames) {
   b->uplevel();
   b->updateProperties(true);
   ASSERT_NE(gPropInspector, nullptr);
-  std::vector<propline> members;
-  for (const propline& p : gPropInspector->alllines()) {
+  std::vector<propDisplayEntry> members;
+  for (const propDisplayEntry& p : gPropInspector->alllines()) {
     EXPECT_NE(p.anum, 74) << "the group takes no line";
     if (p.parent == 74) members.push_back(p);
   }
-  const auto helpfile = std::find_if(members.begin(), members.end(), [](const propline& p) { return p.name == "$helpfile"; });
+  const auto helpfile = std::find_if(members.begin(), members.end(), [](const propDisplayEntry& p) { return p.name == "$helpfile"; });
   ASSERT_NE(helpfile, members.end()) << "the preferences show";
   EXPECT_TRUE(helpfile->assignable);
   fldval v;
   v.setchar(str255("shop.hlp", kCsetNative), 0);
   ASSERT_TRUE(gSetPropsValue(&v, gPropInspector, helpfile->anum, 1));
   EXPECT_EQ(run("set s to $root.$libs.shop.$prefs.$helpfile").s, "shop.hlp");
-  const propline* shown = gPropInspector->anyline(helpfile->anum);
+  const propDisplayEntry* shown = gPropInspector->anyline(helpfile->anum);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->value, "shop.hlp");
 }
@@ -1441,12 +1441,12 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   std::vector<std::string> own;
-  for (const propline& p : gPropInspector->alllines())
+  for (const propDisplayEntry& p : gPropInspector->alllines())
     if (p.anum < 0) own.push_back(p.name);
   ASSERT_FALSE(own.empty()) << "the gauge's own properties are lines";
   const auto& all = gPropInspector->alllines();
-  const auto found = std::find_if(all.begin(), all.end(), [](const propline& p) { return p.name == "$gaugemax"; });
-  const propline* maximum = found != all.end() ? &*found : nullptr;
+  const auto found = std::find_if(all.begin(), all.end(), [](const propDisplayEntry& p) { return p.name == "$gaugemax"; });
+  const propDisplayEntry* maximum = found != all.end() ? &*found : nullptr;
   ASSERT_NE(maximum, nullptr) << ::testing::PrintToString(own);
   EXPECT_LT(maximum->anum, 0);
   EXPECT_EQ(maximum->tab, 7) << "the component's tab";
@@ -1477,7 +1477,7 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   ASSERT_NE(gPropInspector, nullptr);
   ASSERT_EQ(gPropInspector->objects().size(), 2u);
   const auto& both = gPropInspector->alllines();
-  EXPECT_TRUE(std::none_of(both.begin(), both.end(), [](const propline& p) { return p.anum < 0; }));
+  EXPECT_TRUE(std::none_of(both.begin(), both.end(), [](const propDisplayEntry& p) { return p.anum < 0; }));
   EXPECT_FALSE(both.empty()) << "the standard properties they share stay";
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
@@ -2145,7 +2145,7 @@ TEST_F(Inspector, TheLinesAreSortedAndARebuildStartsOnTheFirst) {
   ASSERT_NE(gPropInspector, nullptr);
   const auto names = [] {
     std::vector<std::string> out;
-    for (const propline& p : gPropInspector->lines()) out.push_back(p.name);
+    for (const propDisplayEntry& p : gPropInspector->lines()) out.push_back(p.name);
     return out;
   };
   const auto lower = [](std::string s) {
@@ -2243,17 +2243,17 @@ TEST_F(Inspector, AListsItemShowsItsMethodPropertyList) {
   EXPECT_TRUE(methodpropsfor(cls.get()).empty()) << "a class is no list";
   doPropInspector(loc, &owner, host.get(), objs.get(), 1, nullptr, 0, 1);
   ASSERT_NE(gPropInspector, nullptr);
-  const propline* count = gPropInspector->anyline(kCount);
+  const propDisplayEntry* count = gPropInspector->anyline(kCount);
   ASSERT_NE(count, nullptr);
   EXPECT_FALSE(count->method);
   EXPECT_EQ(count->value, fields) << "read, and no method run by the reading";
-  const propline* make = gPropInspector->anyline(50);
+  const propDisplayEntry* make = gPropInspector->anyline(50);
   ASSERT_NE(make, nullptr) << "$makelist";
   EXPECT_TRUE(make->method);
   EXPECT_EQ(make->tab, 9);
   EXPECT_TRUE(make->value.empty());
   EXPECT_FALSE(make->assignable);
-  const propline* add = gPropInspector->anyline(44);
+  const propDisplayEntry* add = gPropInspector->anyline(44);
   ASSERT_NE(add, nullptr) << "$add";
   EXPECT_TRUE(add->method);
   // Outside notation mode the item shows no methods.
@@ -2389,7 +2389,7 @@ TEST_F(Inspector, TheDisplayModeDecidesWhichPropertiesShow) {
   ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdRuntimeProps));
   EXPECT_FALSE(gPropInspector->mShowRuntimeProps);
   EXPECT_EQ(gPropInspector->mDisplayMode, 1);
-  for (const propline& p : gPropInspector->alllines())
+  for (const propDisplayEntry& p : gPropInspector->alllines())
     EXPECT_EQ(p.anum > 0 ? gGetPropsRow(p.anum).display & Properties::kHiddenMode1 : 0, 0) << p.name;
   EXPECT_FALSE(gPropInspector->alllines().empty());
 }
@@ -2612,7 +2612,7 @@ TEST_F(Inspector, AFieldObjectShowsThePropertiesOfItsKind) {
         ".$ref,0,1)");
     ASSERT_NE(gPropInspector, nullptr);
     const auto has = [](const std::string& name) {
-      for (const propline& p : gPropInspector->alllines())
+      for (const propDisplayEntry& p : gPropInspector->alllines())
         if (p.name == name) return true;
       return false;
     };

@@ -1204,8 +1204,8 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
     EXPECT_TRUE(editor->selection().empty());
     ASSERT_EQ(gPropInspector->objects().size(), 1u);
     EXPECT_EQ(std::string(gPropInspector->objects()[0].name.view()), "$root.$libs.host.$windowclasses.Form");
-    const propline* title = nullptr;
-    for (const propline& p : gPropInspector->alllines())
+    const propDisplayEntry* title = nullptr;
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.name == "$title") title = &p;
     ASSERT_NE(title, nullptr) << "the class's title is a property";
     fldval v;
@@ -1217,8 +1217,8 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
   // the calculation's error, and the title stays.
   svc.told.clear();
   for (const char* bare : {"Contacts", "Contact list"}) {
-    const propline* title = nullptr;
-    for (const propline& p : gPropInspector->alllines())
+    const propDisplayEntry* title = nullptr;
+    for (const propDisplayEntry& p : gPropInspector->alllines())
       if (p.name == "$title") title = &p;
     ASSERT_NE(title, nullptr);
     fldval v;

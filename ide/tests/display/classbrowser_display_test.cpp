@@ -30,7 +30,7 @@ constexpr const char* kClassesTitle = "Class browser: example";
 constexpr int kW = 580, kH = 380;
 // The toolbar's New class button at the class list (below the menu bar),
 // and the first line of the list.
-constexpr int kNewClassX = 125, kNewClassY = 34, kPropertiesX = 535;
+constexpr int kNewClassX = 125, kNewClassY = 34, kPropertiesX = 470;
 constexpr int kFirstLineX = 60, kFirstLineY = 77;
 // The inspector: its title, the top of it the test looks at, and the
 // value of its second line (the description).
