@@ -601,11 +601,19 @@ TEST_F(ReportDesigner, TheSectionsAboveAndBelowAPlaceOnThePaper) {
     EXPECT_EQ(designer->prevNextSection(bars[n], false, true), n + 1 < bars.size() ? bars[n + 1] : -1);
   }
   // Without position sections the one above the position section is its
-  // enclosing one.
+  // enclosing one: the nearest plain bar above it, or none when it stands
+  // above them all (as here, over the record section).
+  int32_t expected = -1;
+  for (const int32_t b : plain)
+    if (top(b) <= top(position)) expected = b;
   const int32_t enclosing = designer->findBelowSection(top(position) + 1, false);
   EXPECT_NE(enclosing, position);
+  EXPECT_EQ(enclosing, expected);
   EXPECT_EQ(enclosing, designer->enclosingsection(position));
-  EXPECT_LT(top(enclosing), top(position));
+  if (enclosing >= 0) {
+    EXPECT_LT(top(enclosing), top(position));
+  }
+  EXPECT_EQ(designer->findBelowSection(top(plain[1]), false), plain[0]) << "position sections passed over";
   EXPECT_EQ(designer->findAboveSection(top(position) - 1, false) == position, false);
   EXPECT_EQ(designer->findBelowSection(top(bars.front()), true), -1) << "nothing above the first";
   // A section's body runs from below its bar to above the next, across
