@@ -6,6 +6,7 @@
 #include "fields/tqfextcomp.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <set>
@@ -424,8 +425,26 @@ tqappfile* tqfBaseExtcomp::reportlibrary(tqfld* field) {
   return reportview().library != nullptr ? reportview().library(field) : nullptr;
 }
 
+namespace {
+// Turns a report object's colour columns into a window field's, or back.
+void swapreportcolours(crbtype& record) {
+  const int32_t fore = record.getlong(convrec::kObjForeground);
+  record.setlong(convrec::kObjForeground, record.getlong(convrec::kObjBackground));
+  record.setlong(convrec::kObjBackground, fore);
+}
+}  // namespace
+
 bool tqfBaseExtcomp::saveReportObject(tqfld* field) {
   return repmodfmt(field, true, [field](crbtype& record) { field->saveStyledField(&record); });
+}
+
+void tqfBaseExtcomp::applyReportRecord(tqfld* field, crbtype* record, tqappfile* lib, const locptype& at) {
+  assert(field != nullptr && record != nullptr);
+  // The field reads a window's columns: the record is turned for the
+  // read and turned back at once.
+  swapreportcolours(*record);
+  field->applyrecord(record, lib, at, nullptr, nullptr);
+  swapreportcolours(*record);
 }
 
 EXTCompItem* tqfBaseExtcomp::findcomponent(crbtype* record, int32_t& id) {

@@ -97,6 +97,10 @@ class tqfBaseExtcomp : public tqfld {
   // object's record at once (field styles' requests 6 and 7 around the
   // save); false without an editor above it.
   static bool saveReportObject(tqfld* field);
+  // A report object's record keeps its back colour in column 14 and its
+  // fore colour in 15, the other way round from a window's field: field
+  // takes its look from the object's record, its colours the report way.
+  static void applyReportRecord(tqfld* field, crbtype* record, tqappfile* lib, const locptype& at);
   ~tqfBaseExtcomp() override;
 
   // The library while it exists and the field is bound to it, else null.

@@ -253,8 +253,8 @@ void tqfRepFld::makecomponent(tqfRepModClient* designer, const qrect& paper, int
   mComponent = made;
   mComponentUnique = made->uniqueid();
   makewindow(made, designer, paper, false);
-  // Its colours, font and the like, as a window's field takes them.
-  made->applyrecord(record, cls.app, at, nullptr, nullptr);
+  // Its colours, font and the like, from the object's record.
+  tqfBaseExtcomp::applyReportRecord(made, record, cls.app, at);
   if (made->drawsRecordBorder()) made->takeRecordBorder();
 }
 

@@ -1358,6 +1358,40 @@ TEST_F(ReportClassEditor, AComponentFieldFollowsItsObjectsRecordAndKeepsWhatIsAs
   delete editor;
 }
 
+// A report object's record keeps its back colour in column 14 and its
+// fore colour in 15: the component field shows them as the record says,
+// and saving the field into its object's record keeps them where they were.
+TEST_F(ReportClassEditor, AComponentFieldTakesItsObjectsColoursTheReportWay) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  constexpr int32_t kBack = 0x203040, kFore = 0x506070;
+  constexpr short kColBack = 14, kColFore = 15;
+  stampobject(host.get(), rep, wrrec::kComponentType);
+  {
+    classholder c(fmtref{host.get(), rep});
+    crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+    ASSERT_NE(record, nullptr);
+    record->setlong(kColBack, kBack);
+    record->setlong(kColFore, kFore);
+    c->setalt(kFmtColFields);
+  }
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfBaseExtcomp* made = stampfield(editor->designer());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->backcolour(), static_cast<uint32_t>(kBack));
+  EXPECT_EQ(made->forecolour(), static_cast<uint32_t>(kFore));
+  ASSERT_TRUE(tqfBaseExtcomp::saveReportObject(made));
+  {
+    classholder c(fmtref{host.get(), rep});
+    crbtype* record = wrrec::recordof(*c.get(), 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(kColBack), kBack);
+    EXPECT_EQ(record->getlong(kColFore), kFore);
+  }
+  delete editor;
+}
+
 // A component that builds on the picture field is, in the report class
 // editor, a placeholder: the picture field's icon centred (its control
 // has no icon of its own) in a 1-pixel frame, or in the border its
