@@ -15,6 +15,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -219,6 +220,18 @@ bool tqiAppfmtproc::properties(short a, short b, short c, valpasstype& vp, fldva
       if (b != 0 || !open || mGroup != 0 || rootshell().runtimeonly()) return false;
       result.setlong(classeditors().editmethod(mRef, 0, mMethod) == 0 ? 1 : 0);
       return true;
+    case tqiVar::kGroupLocal: {
+      // The local variables as the running method sees them, when it is
+      // this very method (a method that is not running has none).
+      if (vp.location == nullptr) return false;
+      tqappfile* lib = nullptr;
+      int32_t cls = 0;
+      short list = 0;
+      short index = 0;
+      vp.location->getlocal(lib, cls, list, index);
+      if (lib != mRef.app || cls != mRef.cls || list != mGroup || index != mMethod) return false;
+      return vars(*vp.location, kLocalVars, -1, -1, 0, a, b, c, vp, result);
+    }
     case kAttDefinitions: {
       if (mMethod < 0) return false;
       locptype at;

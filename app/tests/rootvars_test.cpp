@@ -386,3 +386,36 @@ TEST_F(RootVars, AddIsRefusedWhereNoColumnCanBeTaken) {
 }
 
 }  // namespace
+
+// Each group of variables named from its container (the instance, class
+// and task a method runs in) and the method's own counts, walks and lists
+// its members.
+TEST_F(RootVars, EachContainersVariablesAreCountedWalkedAndListed) {
+  const int32_t cls = runner(nullptr, kFmtTask);
+  addvar(host.get(), cls, 126, "iv", kNumber);
+  addvar(host.get(), cls, 125, "tv", kNumber);
+  const struct {
+    const char* group;
+    const char* count;
+    const char* first;
+  } cases[] = {
+      {"$cinst.$ivars", "1", "iv"},
+      {"$cclass.$cvars", "6", "#???"},  // r refers to nothing: it names that
+      {"$cclass.$ivars", "1", "iv"},
+      {"$cclass.$tvars", "1", "tv"},
+      {"$thistask.$taskvars", "1", "tv"},
+      {"$cmethod.$localvars", "1", "alpha"},
+      {"$cinst.$instvars", "1", "iv"},
+      {"$localvars", "1", "alpha"},
+  };
+  for (const auto& c : cases) {
+    const std::string g = c.group;
+    const std::pair<std::string, const char*> asks[] = {
+        {g + ".$count()", c.count},
+        {g + ".$first().$name", c.first},
+        {g + ".$makelist($ref.$name).$linecount", c.count},
+    };
+    for (const auto& [calc, answer] : asks)
+      EXPECT_EQ(runin(cls, "set s to " + calc, {{"alpha", kCharacter}}).s, answer) << calc;
+  }
+}
