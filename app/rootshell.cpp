@@ -54,6 +54,7 @@
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "server/rtask.h"
+#include "server/rtaskfmt.h"
 #include "server/commserver.h"
 #include "server/tqitaskopen.h"
 
@@ -67,8 +68,26 @@ constexpr short kBrowserTool = qbase::kBrowserTool;
 constexpr short kExportNullsAsEmpty = 677;
 // The runtime's edition switches as flags of the modes item.
 constexpr short kModeAutoPublish = 668, kModeSubscriberUpdates = 669;
-// Object classes are the classes that name their editor.
-constexpr short kObjectClass = 11;
+// The editor a class names, read through its type's own format; false when
+// the class cannot be read.
+template <class FORMAT>
+bool readeditor(const classref& cls, str255& editor) {
+  short error = 0;
+  FORMAT fmt(cls, &error);
+  if (error != 0) return false;
+  fmt.getEditor(editor);
+  return true;
+}
+
+// The class types that name their editor, each with its reader.
+struct editorclass {
+  short type;
+  bool (*read)(const classref& cls, str255& editor);
+};
+constexpr editorclass kEditorClasses[] = {
+    {kFmtObject, &readeditor<objectfmt>},
+    {kFmtRemoteTask, &readeditor<rtaskfmt>},
+};
 
 class shellroot final : public rootshellservice,
                         public shellclassservice,
@@ -153,15 +172,15 @@ class shellroot final : public rootshellservice,
     return tqiAppfmt::makeopened(cls, static_cast<fmtty>(type));
   }
   int32_t editoricon(const classref& cls, short type) override {
-    // Remote task classes keep no editor yet: only object classes name one.
-    if (type != kObjectClass || !fmtref::isvalid(cls)) return 0;
-    short error = 0;
-    objectfmt fmt(cls, &error);
-    if (error != 0) return 0;
-    str255 editor;
-    fmt.getEditor(editor);
-    tqappfile* lib = nullptr;
-    return editor.empty() ? 0 : qbase::getIconFromAddInToolName(editor, lib);
+    if (!fmtref::isvalid(cls)) return 0;
+    for (const editorclass& each : kEditorClasses) {
+      if (each.type != type) continue;
+      str255 editor;
+      if (!each.read(cls, editor) || editor.empty()) return 0;
+      tqappfile* lib = nullptr;
+      return qbase::getIconFromAddInToolName(editor, lib);
+    }
+    return 0;
   }
   bool idecaller(const locptype* loc) override {
     return loc && tqappfile::isvalid(loc->app) && loc->app->isidelibrary();

@@ -343,28 +343,50 @@ TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
 
 }  // namespace
 
+#include <iterator>
+#include <vector>
+
 #include "core/util/config.h"
 #include "engine/notation/classline.h"
 #include "library/classdir.h"
 #include "library/objectfmt.h"
+#include "server/rtaskfmt.h"
 
 namespace {
 
-// An object class whose editor is an add-in tool shows the icon the add-in
-// was installed with; the editor is named by its library's internal name,
-// case ignored. Without such an add-in the class keeps its type's icon.
-TEST_F(RootModes, AnObjectClassEditedByAnAddInShowsTheAddInsIcon) {
+// Names a class's editor through its type's own format.
+template <class FORMAT>
+void seteditor(const fmtref& cls, const char* editor) {
+  short error = 0;
+  FORMAT fmt(cls, &error);
+  ASSERT_EQ(error, 0);
+  fmt.setEditor(str255(editor, kCsetNative));
+}
+
+// A class whose editor is an add-in tool shows the icon the add-in was
+// installed with (a remote task class the one after it); the editor is named
+// by its library's internal name, case ignored. Without such an add-in the
+// class keeps its type's icon. Every class type that names an editor.
+TEST_F(RootModes, AClassEditedByAnAddInShowsTheAddInsIcon) {
+  struct row {
+    const char* name;
+    fmtty type;
+    void (*set)(const fmtref&, const char*);
+    int32_t plain, added;
+  };
+  const row rows[] = {
+      {"Thing", kFmtObject, &seteditor<objectfmt>, 1712, 3000},
+      {"Remote", kFmtRemoteTask, &seteditor<rtaskfmt>, 1718, 3001},
+  };
   host->setidelibrary(1);
   host->setinternalname(str255("Tooling", kCsetNative));
-  const int32_t thing = newclass("Thing", kFmtObject);
-  {
-    short error = 0;
-    objectfmt fmt(fmtref{host.get(), thing}, &error);
-    ASSERT_EQ(error, 0);
-    fmt.setEditor(str255("TOOLING", kCsetNative));
+  std::vector<int32_t> classes;
+  for (const row& r : rows) {
+    classes.push_back(newclass(r.name, r.type));
+    r.set(fmtref{host.get(), classes.back()}, "TOOLING");
+    fmtty type = r.type;
+    EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), classes.back()}, type), r.plain) << r.name;
   }
-  fmtty type = kFmtObject;
-  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 1712);
 
   int32_t cls = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Adder", kCsetNative), kFmtTask, cls), 0);
@@ -375,13 +397,18 @@ TEST_F(RootModes, AnObjectClassEditedByAnAddInShowsTheAddInsIcon) {
   tqappfile* lib = nullptr;
   EXPECT_EQ(qbase::getIconFromAddInToolName(str255("tooling", kCsetNative), lib), 3000);
   EXPECT_EQ(lib, host.get());
-  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 3000);
-  // Another class type does not ask for its editor.
-  type = kFmtCode;
-  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 1709);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    fmtty type = rows[i].type;
+    EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), classes[i]}, type), rows[i].added) << rows[i].name;
+    // Another class type does not ask for its editor.
+    type = kFmtCode;
+    EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), classes[i]}, type), 1709) << rows[i].name;
+  }
   qbase::cleanUpTools();
-  type = kFmtObject;
-  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 1712);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    fmtty type = rows[i].type;
+    EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), classes[i]}, type), rows[i].plain) << rows[i].name;
+  }
 }
 
 }  // namespace
