@@ -199,8 +199,8 @@ class tqfPush : public tqfld {
                            int32_t gap, bool enabledLook, int32_t w, int32_t h);
   // Where a line of text of a width starts in r by the justification.
   static int32_t textleft(const qrect& r, int32_t jst, int32_t width, bool oneLine);
-  // One line of the text, width wide, at v in rect by the spec's
-  // justification: in the spec's colour (the inactive grey when inactive)
+  // One line of the text, width wide, at v in rect by the text style's
+  // justification: in its colour (the inactive grey when inactive)
   // or, embossed, a light pass a pixel down and right under the grey.
   static void paintPushbuttonText(HDCstruct* dc, const std::string& text, const qrect& rect,
                                   const GDItextSpecStruct& spec, int32_t v, int32_t width, bool oneLine,
